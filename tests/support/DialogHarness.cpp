@@ -1,0 +1,123 @@
+#include "DialogHarness.h"
+
+#include "RegistryLayout.h"
+#include "SettingsDialog.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+OpenDialog::OpenDialog(StartupSettings& settings)
+{
+    Dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS), nullptr,
+                                SettingsDialogProc, reinterpret_cast<LPARAM>(&settings));
+    if (Dialog == nullptr) {
+        ADD_FAILURE() << "CreateDialogParamA failed, error " << GetLastError();
+    }
+}
+
+OpenDialog::~OpenDialog()
+{
+    if (Dialog != nullptr) {
+        DestroyWindow(Dialog);
+    }
+}
+
+bool OpenDialog::IsChecked(int id) const
+{
+    return SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void OpenDialog::SetChecked(int id, bool checked) const
+{
+    SendMessageA(Control(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void OpenDialog::PressOk() const
+{
+    SendMessageA(Dialog, WM_COMMAND, MAKEWPARAM(IDC_OK_BUTTON, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Control(IDC_OK_BUTTON)));
+}
+
+ControlStates ReadControlStates(const OpenDialog& dialog)
+{
+    ControlStates states{};
+    for (std::size_t i = 0; i < RegistryValueCount; ++i) {
+        states[i] = dialog.IsChecked(RegistryLayout[i].Control);
+    }
+    return states;
+}
+
+void WriteControlStates(const OpenDialog& dialog, const ControlStates& states)
+{
+    for (std::size_t i = 0; i < RegistryValueCount; ++i) {
+        const RegistryValue& row = RegistryLayout[i];
+        dialog.SetChecked(row.Control, states[i]);
+        if (row.ZeroControl != 0) {
+            dialog.SetChecked(row.ZeroControl, !states[i]);
+        }
+    }
+}
+
+namespace {
+
+// How long a dialog may stay open after the action before the harness
+// decides that the action did not end it.
+constexpr UINT TickMs = 20;
+constexpr int TicksAfterAction = 15;
+
+struct ModalRun {
+    const std::function<void(HWND)>* Act;
+    HWND Dialog = nullptr;
+    int TicksSinceAction = 0;
+    bool EndedByHarness = false;
+};
+ModalRun* CurrentRun = nullptr;
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM found)
+{
+    char className[16];
+    if (GetClassNameA(window, className, sizeof className) && lstrcmpA(className, "#32770") == 0 &&
+        IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    ModalRun& run = *CurrentRun;
+    if (run.Dialog == nullptr) {
+        EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&run.Dialog));
+        if (run.Dialog != nullptr) {
+            (*run.Act)(run.Dialog);
+        }
+        return;
+    }
+    if (++run.TicksSinceAction == TicksAfterAction && IsWindow(run.Dialog)) {
+        run.EndedByHarness = true;
+        SendMessageA(run.Dialog, WM_COMMAND, MAKEWPARAM(IDC_CANCEL_BUTTON, BN_CLICKED), 0);
+    }
+}
+
+}  // namespace
+
+ModalOutcome RunModal(StartupSettings& settings, const std::function<void(HWND)>& act)
+{
+    ModalRun run{&act};
+    CurrentRun = &run;
+    const UINT_PTR timer = SetTimer(nullptr, 0, TickMs, OnTick);
+    const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS), nullptr,
+                                           SettingsDialogProc, reinterpret_cast<LPARAM>(&settings));
+    KillTimer(nullptr, timer);
+    CurrentRun = nullptr;
+    return {!run.EndedByHarness, result};
+}
+
+void PostKey(WORD virtualKey)
+{
+    const HWND focus = GetFocus();
+    const UINT scan = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
+    PostMessageA(focus, WM_KEYDOWN, virtualKey, 1 | (scan << 16));
+    PostMessageA(focus, WM_KEYUP, virtualKey, 1 | (scan << 16) | (3u << 30));
+}

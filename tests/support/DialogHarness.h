@@ -1,0 +1,50 @@
+// Real settings dialogs for the tests: made by the platform from the real
+// template (the test program links the same compiled resources as the
+// product) and run by the real dialog procedure.
+#pragma once
+
+#include "StartupSettings.h"
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+
+// A modeless settings dialog: creating it runs WM_INITDIALOG, and so the
+// load, at once; destroying it ends it. For tests of what the dialog shows
+// and what OK stores.
+class OpenDialog {
+public:
+    explicit OpenDialog(StartupSettings& settings);
+    ~OpenDialog();
+    OpenDialog(const OpenDialog&) = delete;
+    OpenDialog& operator=(const OpenDialog&) = delete;
+
+    HWND Window() const { return Dialog; }
+    HWND Control(int id) const { return GetDlgItem(Dialog, id); }
+    bool IsChecked(int id) const;
+    void SetChecked(int id, bool checked) const;
+    // The command that the OK button sends when it is clicked.
+    void PressOk() const;
+
+private:
+    HWND Dialog = nullptr;
+};
+
+// What the eleven settings' controls show, in the order of the registry
+// layout; for the radio pair, whether API is selected.
+using ControlStates = std::array<bool, 11>;
+ControlStates ReadControlStates(const OpenDialog& dialog);
+void WriteControlStates(const OpenDialog& dialog, const ControlStates& states);
+
+struct ModalOutcome {
+    bool EndedByAction;  // false: still open a while after the action, then cancelled by the harness
+    INT_PTR Result;      // what DialogBoxParamA returned
+};
+
+// Runs the modal dialog as the program does. Once it shows, act(dialog)
+// runs on the dialog's own thread, from inside the dialog manager's loop.
+ModalOutcome RunModal(StartupSettings& settings, const std::function<void(HWND)>& act);
+
+// Posts a key stroke to the focused control, as the keyboard would deliver it.
+void PostKey(WORD virtualKey);

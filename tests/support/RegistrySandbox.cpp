@@ -1,0 +1,181 @@
+#include "RegistrySandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// Under the real HKEY_CURRENT_USER of the test prefix, one key per sandbox.
+constexpr char SandboxParent[] = "Software\\MarquellConfigTests";
+
+void Check(LONG status, const char* what)
+{
+    if (status != ERROR_SUCCESS) {
+        ADD_FAILURE() << what << " failed with status " << status;
+    }
+}
+
+void Collect(HKEY key, const std::string& path, RegistryTree& tree)
+{
+    auto& values = tree[path];
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD nameSize = sizeof name;
+        DWORD type = 0;
+        BYTE data[1024];
+        DWORD dataSize = sizeof data;
+        if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) {
+            break;
+        }
+        values[name] = StoredValue{type, std::vector<BYTE>(data, data + dataSize)};
+    }
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD nameSize = sizeof name;
+        if (RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+            break;
+        }
+        const std::string childPath = path.empty() ? name : path + "\\" + name;
+        HKEY child = nullptr;
+        if (RegOpenKeyExA(key, name, 0, KEY_READ, &child) == ERROR_SUCCESS) {
+            Collect(child, childPath, tree);
+            RegCloseKey(child);
+        } else {
+            tree[childPath + " (unreadable)"];
+        }
+    }
+}
+
+}  // namespace
+
+RegistrySandbox::RegistrySandbox()
+{
+    static unsigned counter = 0;
+    char name[64];
+    std::snprintf(name, sizeof name, "%lu-%u", GetCurrentProcessId(), ++counter);
+    RootPath = std::string(SandboxParent) + "\\" + name;
+    RegDeleteTreeA(HKEY_CURRENT_USER, RootPath.c_str());
+    Check(RegCreateKeyExA(HKEY_CURRENT_USER, RootPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          KEY_ALL_ACCESS, nullptr, &Root, nullptr),
+          "creating the sandbox key");
+    Check(RegOverridePredefKey(HKEY_CURRENT_USER, Root), "RegOverridePredefKey");
+}
+
+RegistrySandbox::~RegistrySandbox()
+{
+    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    for (HKEY key : Restricted) {
+        RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr);
+        SECURITY_DESCRIPTOR open;
+        InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION);
+        SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE);  // a null DACL lets everyone in
+        RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &open);
+        RegCloseKey(key);
+    }
+    RegCloseKey(Root);
+    RegDeleteTreeA(HKEY_CURRENT_USER, RootPath.c_str());
+}
+
+void RegistrySandbox::CreateKey(const std::string& keyPath, DWORD options)
+{
+    HKEY key = nullptr;
+    Check(RegCreateKeyExA(Root, keyPath.c_str(), 0, nullptr, options, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+          ("creating " + keyPath).c_str());
+    RegCloseKey(key);
+}
+
+void RegistrySandbox::SetValue(const std::string& keyPath, const char* name, DWORD type, const void* data,
+                               DWORD size)
+{
+    HKEY key = nullptr;
+    Check(RegCreateKeyExA(Root, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+          ("opening " + keyPath).c_str());
+    Check(RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size), name);
+    RegCloseKey(key);
+}
+
+void RegistrySandbox::SetDword(const std::string& keyPath, const char* name, DWORD value)
+{
+    SetValue(keyPath, name, REG_DWORD, &value, sizeof value);
+}
+
+std::optional<StoredValue> RegistrySandbox::Value(const std::string& keyPath, const char* name) const
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(Root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    DWORD type = 0;
+    BYTE data[1024];
+    DWORD size = sizeof data;
+    const LONG status = RegQueryValueExA(key, name, nullptr, &type, data, &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return StoredValue{type, std::vector<BYTE>(data, data + size)};
+}
+
+bool RegistrySandbox::KeyExists(const std::string& keyPath) const
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(Root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+void RegistrySandbox::SetDacl(const std::string& keyPath, PACL dacl)
+{
+    HKEY key = nullptr;
+    Check(RegCreateKeyExA(Root, keyPath.c_str(), 0, nullptr, 0, WRITE_DAC | READ_CONTROL, nullptr, &key, nullptr),
+          ("opening for its DACL " + keyPath).c_str());
+    SECURITY_DESCRIPTOR descriptor;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, dacl, FALSE);
+    Check(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor), "RegSetKeySecurity");
+    Restricted.push_back(key);
+}
+
+void RegistrySandbox::DenyAllAccess(const std::string& keyPath)
+{
+    ACL empty;
+    InitializeAcl(&empty, sizeof empty, ACL_REVISION);
+    SetDacl(keyPath, &empty);
+}
+
+void RegistrySandbox::AllowReadOnly(const std::string& keyPath)
+{
+    BYTE sid[SECURITY_MAX_SID_SIZE];
+    DWORD sidSize = sizeof sid;
+    CreateWellKnownSid(WinWorldSid, nullptr, sid, &sidSize);
+    alignas(DWORD) BYTE buffer[256];
+    auto* acl = reinterpret_cast<PACL>(buffer);
+    InitializeAcl(acl, sizeof buffer, ACL_REVISION);
+    AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, sid);
+    SetDacl(keyPath, acl);
+}
+
+RegistryTree RegistrySandbox::Snapshot() const
+{
+    RegistryTree tree;
+    Collect(Root, "", tree);
+    return tree;
+}
+
+std::string DescribeTree(const RegistryTree& tree)
+{
+    std::string text;
+    for (const auto& [path, values] : tree) {
+        text += "[" + path + "]\n";
+        for (const auto& [name, value] : values) {
+            char line[64];
+            std::snprintf(line, sizeof line, "  type %lu, %u bytes", value.Type,
+                          static_cast<unsigned>(value.Data.size()));
+            text += "  " + name + ":" + line + "\n";
+        }
+    }
+    return text;
+}
