@@ -1,7 +1,7 @@
 #include "DialogHarness.h"
 
-#include "RegistryLayout.h"
 #include "SettingsDialog.h"
+#include "SettingsTable.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
@@ -41,21 +41,38 @@ void OpenDialog::PressOk() const
 ControlStates ReadControlStates(const OpenDialog& dialog)
 {
     ControlStates states{};
-    for (std::size_t i = 0; i < RegistryValueCount; ++i) {
-        states[i] = dialog.IsChecked(RegistryLayout[i].Control);
+    for (int i = 0; i < settings_table::Count; ++i) {
+        states[i] = dialog.IsChecked(settings_table::All[i].Control);
     }
     return states;
 }
 
 void WriteControlStates(const OpenDialog& dialog, const ControlStates& states)
 {
-    for (std::size_t i = 0; i < RegistryValueCount; ++i) {
-        const RegistryValue& row = RegistryLayout[i];
-        dialog.SetChecked(row.Control, states[i]);
-        if (row.ZeroControl != 0) {
-            dialog.SetChecked(row.ZeroControl, !states[i]);
+    for (int i = 0; i < settings_table::Count; ++i) {
+        const settings_table::Setting& setting = settings_table::All[i];
+        dialog.SetChecked(setting.Control, states[i]);
+        if (setting.HowRead == settings_table::Choice) {
+            dialog.SetChecked(IDC_MODE_DIRECTDRAW, !states[i]);
         }
     }
+}
+
+ControlStates DefaultStates()
+{
+    ControlStates states{};
+    for (int i = 0; i < settings_table::Count; ++i) {
+        states[i] = settings_table::All[i].Default;
+    }
+    return states;
+}
+
+ControlStates Opposite(ControlStates states)
+{
+    for (bool& state : states) {
+        state = !state;
+    }
+    return states;
 }
 
 namespace {
@@ -90,6 +107,7 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
     if (run.Dialog == nullptr) {
         EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&run.Dialog));
         if (run.Dialog != nullptr) {
+            SetForegroundWindow(run.Dialog);
             (*run.Act)(run.Dialog);
         }
         return;

@@ -31,11 +31,15 @@ private:
     HWND Dialog = nullptr;
 };
 
-// What the eleven settings' controls show, in the order of the registry
-// layout; for the radio pair, whether API is selected.
+// What the eleven settings' controls show, in the order of settings_table::All;
+// for the radio pair, whether API is selected.
 using ControlStates = std::array<bool, 11>;
 ControlStates ReadControlStates(const OpenDialog& dialog);
+// Sets every control; the radio pair gets exactly one button selected.
 void WriteControlStates(const OpenDialog& dialog, const ControlStates& states);
+ControlStates DefaultStates();
+// Every state turned over.
+ControlStates Opposite(ControlStates states);
 
 struct ModalOutcome {
     bool EndedByAction;  // false: still open a while after the action, then cancelled by the harness

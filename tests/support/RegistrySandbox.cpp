@@ -65,14 +65,6 @@ RegistrySandbox::RegistrySandbox()
 RegistrySandbox::~RegistrySandbox()
 {
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-    for (HKEY key : Restricted) {
-        RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr);
-        SECURITY_DESCRIPTOR open;
-        InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION);
-        SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE);  // a null DACL lets everyone in
-        RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &open);
-        RegCloseKey(key);
-    }
     RegCloseKey(Root);
     RegDeleteTreeA(HKEY_CURRENT_USER, RootPath.c_str());
 }
@@ -127,35 +119,40 @@ bool RegistrySandbox::KeyExists(const std::string& keyPath) const
     return true;
 }
 
-void RegistrySandbox::SetDacl(const std::string& keyPath, PACL dacl)
+namespace {
+
+void SetDacl(HKEY key, PACL dacl)
 {
-    HKEY key = nullptr;
-    Check(RegCreateKeyExA(Root, keyPath.c_str(), 0, nullptr, 0, WRITE_DAC | READ_CONTROL, nullptr, &key, nullptr),
-          ("opening for its DACL " + keyPath).c_str());
     SECURITY_DESCRIPTOR descriptor;
     InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    // A null DACL lets everyone in; an empty one lets nobody in.
     SetSecurityDescriptorDacl(&descriptor, TRUE, dacl, FALSE);
     Check(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor), "RegSetKeySecurity");
-    Restricted.push_back(key);
 }
 
-void RegistrySandbox::DenyAllAccess(const std::string& keyPath)
-{
-    ACL empty;
-    InitializeAcl(&empty, sizeof empty, ACL_REVISION);
-    SetDacl(keyPath, &empty);
-}
+}  // namespace
 
-void RegistrySandbox::AllowReadOnly(const std::string& keyPath)
+KeyRestriction::KeyRestriction(const RegistrySandbox& sandbox, const std::string& keyPath, Kind kind)
 {
-    BYTE sid[SECURITY_MAX_SID_SIZE];
-    DWORD sidSize = sizeof sid;
-    CreateWellKnownSid(WinWorldSid, nullptr, sid, &sidSize);
+    Check(RegCreateKeyExA(sandbox.RootKey(), keyPath.c_str(), 0, nullptr, 0, WRITE_DAC | READ_CONTROL, nullptr,
+                          &Key, nullptr),
+          ("opening for its DACL " + keyPath).c_str());
     alignas(DWORD) BYTE buffer[256];
     auto* acl = reinterpret_cast<PACL>(buffer);
     InitializeAcl(acl, sizeof buffer, ACL_REVISION);
-    AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, sid);
-    SetDacl(keyPath, acl);
+    if (kind == ReadOnly) {
+        BYTE everyone[SECURITY_MAX_SID_SIZE];
+        DWORD sidSize = sizeof everyone;
+        CreateWellKnownSid(WinWorldSid, nullptr, everyone, &sidSize);
+        AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, everyone);
+    }
+    SetDacl(Key, acl);
+}
+
+KeyRestriction::~KeyRestriction()
+{
+    SetDacl(Key, nullptr);
+    RegCloseKey(Key);
 }
 
 RegistryTree RegistrySandbox::Snapshot() const

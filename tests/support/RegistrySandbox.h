@@ -34,19 +34,30 @@ public:
     std::optional<StoredValue> Value(const std::string& keyPath, const char* name) const;
     bool KeyExists(const std::string& keyPath) const;
 
-    // Replaces the key's DACL: with no entry at all, or with one that lets
-    // everyone read. The old access is given back before the sandbox is removed.
-    void DenyAllAccess(const std::string& keyPath);
-    void AllowReadOnly(const std::string& keyPath);
-
     RegistryTree Snapshot() const;
 
-private:
-    void SetDacl(const std::string& keyPath, PACL dacl);
+    HKEY RootKey() const { return Root; }
 
+private:
     HKEY Root = nullptr;
     std::string RootPath;
-    std::vector<HKEY> Restricted;  // held with WRITE_DAC, to lift the restriction
+};
+
+// Replaces a key's DACL for as long as it lives, then opens the key to
+// everyone again, so that the sandbox can be removed.
+class KeyRestriction {
+public:
+    enum Kind {
+        DenyAll,   // a DACL with no entry: nobody may open the key
+        ReadOnly,  // everyone may read, nobody may open it for all access
+    };
+    KeyRestriction(const RegistrySandbox& sandbox, const std::string& keyPath, Kind kind);
+    ~KeyRestriction();
+    KeyRestriction(const KeyRestriction&) = delete;
+    KeyRestriction& operator=(const KeyRestriction&) = delete;
+
+private:
+    HKEY Key = nullptr;  // held with WRITE_DAC: the access granted on opening outlives the new DACL
 };
 
 std::string DescribeTree(const RegistryTree& tree);

@@ -1,0 +1,181 @@
+// The settings dialog as the dialog manager runs it: how each way of ending
+// it ends, keyboard focus and tab order, the radio pair, and the frame.
+#include "DialogHarness.h"
+#include "RegistryLayout.h"
+#include "RegistrySandbox.h"
+#include "SettingsDialog.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void SendCommand(HWND dialog, WORD id)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+struct EndingCase {
+    const char* Name;
+    void (*Act)(HWND dialog);
+    bool Ends;
+    INT_PTR Result;  // when it ends
+    bool Saves;
+};
+
+const EndingCase Endings[] = {
+    {"OkButton", [](HWND d) { SendCommand(d, IDC_OK_BUTTON); }, true, DialogSaved, true},
+    {"CancelButton", [](HWND d) { SendCommand(d, IDC_CANCEL_BUTTON); }, true, DialogDismissed, false},
+    {"CloseBox", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, true, DialogDismissed, false},
+    {"WmClose", [](HWND d) { PostMessageA(d, WM_CLOSE, 0, 0); }, true, DialogDismissed, false},
+    {"EscapeKey", [](HWND) { PostKey(VK_ESCAPE); }, false, 0, false},
+    {"IdCancelCommand", [](HWND d) { SendCommand(d, IDCANCEL); }, false, 0, false},
+    {"IdOkCommand", [](HWND d) { SendCommand(d, IDOK); }, false, 0, false},
+    {"EnterKey", [](HWND) { PostKey(VK_RETURN); }, true, DialogSaved, true},
+    {"EnterKeyOnCancel",
+     [](HWND d) {
+         SendMessageA(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(d, IDC_CANCEL_BUTTON)), TRUE);
+         PostKey(VK_RETURN);
+     },
+     true, DialogDismissed, false},
+};
+
+class DialogEnding : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(DialogEnding, EndsAsItShouldAndSavesOnlyOnOk)
+{
+    const EndingCase& c = GetParam();
+    RegistrySandbox registry;
+    StartupSettings settings;
+
+    const ModalOutcome outcome = RunModal(settings, c.Act);
+
+    EXPECT_EQ(outcome.EndedByAction, c.Ends);
+    if (c.Ends) {
+        EXPECT_EQ(outcome.Result, c.Result);
+    }
+    const RegistryTree stored = registry.Snapshot();
+    std::size_t values = 0;
+    for (const auto& [path, namesAndValues] : stored) {
+        values += namesAndValues.size();
+    }
+    EXPECT_EQ(values, c.Saves ? RegistryValueCount : 0u) << DescribeTree(stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, DialogEnding, ::testing::ValuesIn(Endings),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+int DialogId(HWND control) { return GetDlgCtrlID(control); }
+
+const std::vector<int> TabOrder = {
+    IDC_RUN24, IDC_FULLSCREEN, IDC_MODE_DIRECTDRAW, IDC_DSSOFTWARE, IDC_DS61, IDC_THREAD, IDC_MULTITIMER,
+    IDC_TIMERPERIOD, IDC_MMX, IDC_SSE, IDC_MOVECURSOR, IDC_OK_BUTTON, IDC_CANCEL_BUTTON,
+};
+
+TEST(DialogKeyboard, FocusStartsOnRun24AndTabWalksThe13StopsBothWays)
+{
+    RegistrySandbox registry;
+    StartupSettings settings;
+    int initialFocus = 0;
+    std::vector<int> forward, backward;
+    RunModal(settings, [&](HWND dialog) {
+        HWND focus = GetFocus();
+        initialFocus = DialogId(focus);
+        HWND at = focus;
+        for (std::size_t i = 0; i < TabOrder.size(); ++i) {
+            at = GetNextDlgTabItem(dialog, at, FALSE);
+            forward.push_back(DialogId(at));
+        }
+        for (std::size_t i = 0; i < TabOrder.size(); ++i) {
+            at = GetNextDlgTabItem(dialog, at, TRUE);
+            backward.push_back(DialogId(at));
+        }
+        SendCommand(dialog, IDC_CANCEL_BUTTON);
+    });
+
+    EXPECT_EQ(initialFocus, IDC_RUN24);
+    std::vector<int> expectedForward(TabOrder.begin() + 1, TabOrder.end());
+    expectedForward.push_back(IDC_RUN24);  // wraps from Cancel
+    EXPECT_EQ(forward, expectedForward);
+    std::vector<int> expectedBackward(TabOrder.rbegin(), TabOrder.rend());
+    EXPECT_EQ(backward, expectedBackward);
+}
+
+struct RadioCase {
+    bool FullScreen;
+    bool DSSoftware;
+};
+
+class RadioPair : public ::testing::TestWithParam<RadioCase> {};
+
+TEST_P(RadioPair, ClickingOneButtonClearsTheOtherAndNothingElse)
+{
+    const RadioCase c = GetParam();
+    RegistrySandbox registry;
+    StartupSettings settings;
+    OpenDialog dialog(settings);
+    dialog.SetChecked(IDC_FULLSCREEN, c.FullScreen);
+    dialog.SetChecked(IDC_DSSOFTWARE, c.DSSoftware);
+
+    SendMessageA(dialog.Control(IDC_MODE_API), BM_CLICK, 0, 0);
+    EXPECT_TRUE(dialog.IsChecked(IDC_MODE_API));
+    EXPECT_FALSE(dialog.IsChecked(IDC_MODE_DIRECTDRAW));
+    EXPECT_EQ(dialog.IsChecked(IDC_FULLSCREEN), c.FullScreen);
+    EXPECT_EQ(dialog.IsChecked(IDC_DSSOFTWARE), c.DSSoftware);
+
+    SendMessageA(dialog.Control(IDC_MODE_DIRECTDRAW), BM_CLICK, 0, 0);
+    EXPECT_TRUE(dialog.IsChecked(IDC_MODE_DIRECTDRAW));
+    EXPECT_FALSE(dialog.IsChecked(IDC_MODE_API));
+    EXPECT_EQ(dialog.IsChecked(IDC_FULLSCREEN), c.FullScreen);
+    EXPECT_EQ(dialog.IsChecked(IDC_DSSOFTWARE), c.DSSoftware);
+    EXPECT_TRUE(registry.Snapshot().count("Software\\Tessaline\\Marquell"));
+    EXPECT_FALSE(registry.Value(MainKeyPath, "FullScreenType")) << "a click must not write";
+}
+
+INSTANTIATE_TEST_SUITE_P(NeighbourStates, RadioPair,
+                         ::testing::Values(RadioCase{true, false}, RadioCase{false, true}));
+
+TEST(DialogFrame, CanBeMinimizedButNeitherMaximizedNorResized)
+{
+    RegistrySandbox registry;
+    StartupSettings settings;
+    OpenDialog dialog(settings);
+    const HWND window = dialog.Window();
+
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+
+    // No edge or corner of the frame offers a sizing handle.
+    RECT frame;
+    GetWindowRect(window, &frame);
+    const POINT edges[] = {
+        {frame.left, (frame.top + frame.bottom) / 2}, {frame.right - 1, (frame.top + frame.bottom) / 2},
+        {(frame.left + frame.right) / 2, frame.bottom - 1}, {frame.right - 1, frame.bottom - 1},
+    };
+    for (const POINT& p : edges) {
+        const LRESULT hit = SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+        EXPECT_TRUE(hit < HTSIZEFIRST || hit > HTSIZELAST) << "hit test " << hit << " at " << p.x << "," << p.y;
+    }
+
+    SendMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(window));
+    SendMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsIconic(window));
+}
+
+TEST(DialogFrame, ShowsTheLoadedIconAsItsBigIcon)
+{
+    RegistrySandbox registry;
+    StartupSettings settings;
+    settings.Icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP));
+    ASSERT_NE(settings.Icon, nullptr);
+    OpenDialog dialog(settings);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(dialog.Window(), WM_GETICON, ICON_BIG, 0)), settings.Icon);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// The built MarquellConfig.exe started as a process of its own.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class ProductProcess {
+public:
+    explicit ProductProcess(const std::string& arguments = "");
+    // A process still running here is terminated: no test leaves one behind.
+    ~ProductProcess();
+    ProductProcess(const ProductProcess&) = delete;
+    ProductProcess& operator=(const ProductProcess&) = delete;
+
+    bool Started() const { return Info.hProcess != nullptr; }
+    DWORD Id() const { return Info.dwProcessId; }
+
+    // The process's visible settings dialog, or null when none shows in time.
+    HWND WaitForDialog(DWORD timeoutMs = 30000) const;
+
+    // The exit code, or nothing when the process does not end in time.
+    bool WaitForExit(DWORD& exitCode, DWORD timeoutMs = 10000) const;
+
+private:
+    PROCESS_INFORMATION Info{};
+};
