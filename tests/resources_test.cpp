@@ -1,6 +1,7 @@
 // The compiled resources of the built program, read back from
 // MarquellConfig.exe itself and compared with the settings dialog as it
 // must look: header, every item, the icon, and nothing else.
+#include "ExpectedTemplate.h"
 #include "ProductModule.h"
 #include "resource.h"
 
@@ -16,59 +17,9 @@
 
 namespace {
 
+using namespace expected_template;
+
 constexpr WORD Japanese = 1041;
-constexpr WORD ButtonClass = 0x0080;
-constexpr WORD StaticClass = 0x0082;
-
-struct Kind {
-    DWORD Style;
-    WORD Class;
-};
-constexpr Kind CheckBox{0x50010003, ButtonClass};
-constexpr Kind RadioTabStop{0x50010009, ButtonClass};
-constexpr Kind Radio{0x50000009, ButtonClass};
-constexpr Kind GroupBox{0x50000007, ButtonClass};
-constexpr Kind Hint{0x50021000, StaticClass};
-constexpr Kind DefPushButton{0x50010001, ButtonClass};
-constexpr Kind PushButton{0x50010000, ButtonClass};
-
-struct ExpectedItem {
-    WORD Id;
-    Kind What;
-    short X, Y, Cx, Cy;
-    const char16_t* Caption;
-};
-
-// In template order.
-const ExpectedItem ExpectedItems[] = {
-    {1004, CheckBox, 10, 20, 138, 10, u"16bitsDIBを強制的に24bitsDIBで生成する"},
-    {0xFFFF, Hint, 20, 30, 135, 20, u"画面が色化けしたり、ゴミが表示される場合はオンにして下さい。  (初期値オフ）"},
-    {1000, CheckBox, 10, 55, 90, 8, u"起動時にﾌﾙｽｸﾘｰﾝ化する"},
-    {1001, RadioTabStop, 15, 80, 74, 10, u"DirectDraw(ﾃﾞﾌｫﾙﾄ)"},
-    {1002, Radio, 15, 90, 26, 10, u"API"},
-    {0xFFFF, GroupBox, 10, 70, 85, 35, u"画面切り替え方式"},
-    {0xFFFF, GroupBox, 5, 5, 160, 105, u"ｸﾞﾗﾌｨｯｸ"},
-    {1005, CheckBox, 10, 130, 136, 10, u"DirectSoundを常にｿﾌﾄｳｪｱｴﾐｭﾚｰｼｮﾝする"},
-    {0xFFFF, GroupBox, 5, 115, 160, 85, u"ｻｳﾝﾄﾞ"},
-    {0xFFFF, Hint, 20, 140, 135, 20, u"オフにすると、DirectSoundの再生をハードウェアで実行します。  (初期値オン)"},
-    {1006, CheckBox, 10, 165, 140, 10, u"DirectSoundをDirectX6.1方式で初期化する"},
-    {0xFFFF, Hint, 20, 175, 135, 20, u"「MIDIが鳴らない」 「処理が遅い」場合はオンにして下さい。 (初期値オン)"},
-    {0xFFFF, GroupBox, 175, 5, 160, 225, u"その他"},
-    {1007, CheckBox, 180, 20, 105, 10, u"ｽﾚｯﾄﾞの優先順位を変更しない"},
-    {0xFFFF, Hint, 190, 30, 140, 20, u"MIDI再生時に音が途切れるなどの現象が起きた場合、オフにして下さい。  (初期値オン)"},
-    {1008, CheckBox, 180, 55, 93, 10, u"ﾏﾙﾁﾒﾃﾞｨｱﾀｲﾏｰを使用する"},
-    {0xFFFF, Hint, 190, 65, 140, 20, u"タイマー関連エラーが表示された場合は、変更してみて下さい。  (初期値オン)"},
-    {1009, CheckBox, 180, 90, 89, 10, u"ﾀｲﾏｰ精度を切り替えない"},
-    {0xFFFF, Hint, 190, 100, 140, 20, u"画面エフェクトが遅い場合はオフにして下さい。 (初期値オン)"},
-    {1010, CheckBox, 180, 125, 62, 10, u"MMXを利用する"},
-    {1013, CheckBox, 180, 165, 60, 10, u"SSEを利用する"},
-    {0xFFFF, Hint, 190, 140, 140, 20, u"利用すると画面効果などが一部高速化されます。  (初期値オン)"},
-    {1003, CheckBox, 180, 215, 70, 10, u"自動ﾏｳｽｶｰｿﾙ移動"},
-    {1011, DefPushButton, 285, 235, 45, 14, u"O     K"},
-    {1012, PushButton, 285, 255, 45, 14, u"ｷｬﾝｾﾙ"},
-    {0xFFFF, Hint, 190, 180, 140, 30, u"利用すると画面効果などが一部高速化されます。ただし、一部の環境では動作が不安定になります。  (初期値オフ)"},
-};
-
 // Reads a classic dialog template field by field.
 class TemplateReader {
 public:
@@ -165,9 +116,9 @@ TEST_F(CompiledResources, DialogHeaderIsTheClassicCenteredCaptionedPopup)
     EXPECT_EQ(menu, u"");
     EXPECT_EQ(in.OrdinalOrString(windowClass), 0u);
     EXPECT_EQ(windowClass, u"");
-    EXPECT_EQ(Utf8(in.String()), Utf8(u"Marquellﾚｼﾞｽﾄﾘ操作ﾂｰﾙ"));
+    EXPECT_EQ(Utf8(in.String()), Utf8(Title));
     EXPECT_EQ(in.Next<WORD>(), 9u);
-    EXPECT_EQ(Utf8(in.String()), Utf8(u"ＭＳ Ｐゴシック"));
+    EXPECT_EQ(Utf8(in.String()), Utf8(FontFace));
     EXPECT_FALSE(in.Overran());
 }
 
@@ -179,7 +130,7 @@ TEST_F(CompiledResources, DialogItemsAreTheSettingsControlsInTemplateOrder)
     in.Next<DWORD>();
     in.Next<DWORD>();
     const WORD count = in.Next<WORD>();
-    ASSERT_EQ(count, std::size(ExpectedItems));
+    ASSERT_EQ(count, std::size(Items));
     for (int i = 0; i < 4; ++i) {
         in.Next<short>();
     }
@@ -191,7 +142,7 @@ TEST_F(CompiledResources, DialogItemsAreTheSettingsControlsInTemplateOrder)
     in.String();
 
     int number = 0;
-    for (const ExpectedItem& expected : ExpectedItems) {
+    for (const ExpectedItem& expected : Items) {
         SCOPED_TRACE("item #" + std::to_string(++number));
         in.AlignToDword();
         EXPECT_EQ(in.Next<DWORD>(), expected.What.Style);
@@ -216,10 +167,10 @@ TEST_F(CompiledResources, DialogItemsAreTheSettingsControlsInTemplateOrder)
 TEST_F(CompiledResources, CaptionsKeepTheirExactCharacters)
 {
     // The rules most easily lost to an editor or a converter.
-    EXPECT_EQ(std::u16string(ExpectedItems[23].Caption).size(), 7u);
-    EXPECT_EQ(std::u16string(ExpectedItems[1].Caption).back(), u'\uFF09');
+    EXPECT_EQ(std::u16string(Items[23].Caption).size(), 7u);
+    EXPECT_EQ(std::u16string(Items[1].Caption).back(), u'\uFF09');
     // Every character survives the trip through the code page of the ANSI dialog functions.
-    for (const ExpectedItem& item : ExpectedItems) {
+    for (const ExpectedItem& item : Items) {
         BOOL lost = FALSE;
         char out[512];
         WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(item.Caption), -1, out,
