@@ -5,6 +5,7 @@
 // Usage: bench_driver RUNS PROGRAM.exe BASELINE.exe
 // Prints one CSV line per executable:
 //   name,ready_ms,ended_ms,peak_working_set_kib,peak_private_kib,file_bytes
+#include "ProcessDialog.h"
 #include "resource.h"
 
 #include <windows.h>
@@ -36,23 +37,6 @@ double Now()
     return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-struct Search {
-    DWORD ProcessId;
-    HWND Found;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM param)
-{
-    auto& search = *reinterpret_cast<Search*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == search.ProcessId && IsWindowVisible(window)) {
-        search.Found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 bool RunOnce(const std::string& exe, Sample& sample)
 {
     std::string commandLine = "\"" + exe + "\"";
@@ -67,12 +51,10 @@ bool RunOnce(const std::string& exe, Sample& sample)
     // Ready: the dialog is shown (its controls were set before it became
     // visible) and its message loop waits for the user.
     WaitForInputIdle(process.hProcess, 30000);
-    Search search{process.dwProcessId, nullptr};
-    while (search.Found == nullptr && Now() - start < 30000) {
-        EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.Found == nullptr) {
-            Sleep(1);
-        }
+    HWND dialog = FindProcessDialog(process.dwProcessId);
+    while (dialog == nullptr && Now() - start < 30000) {
+        Sleep(1);
+        dialog = FindProcessDialog(process.dwProcessId);
     }
     sample.ReadyMs = Now() - start;
 
@@ -80,9 +62,9 @@ bool RunOnce(const std::string& exe, Sample& sample)
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory);
 
-    bool ok = search.Found != nullptr;
+    bool ok = dialog != nullptr;
     if (ok) {
-        PostMessageA(search.Found, WM_COMMAND, MAKEWPARAM(IDC_OK_BUTTON, BN_CLICKED), 0);
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_OK_BUTTON, BN_CLICKED), 0);
     }
     ok = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0 && ok;
     sample.EndedMs = Now() - start;

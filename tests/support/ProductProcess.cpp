@@ -1,6 +1,7 @@
 #include "ProductProcess.h"
 
 #include "ProductModule.h"
+#include "ProcessDialog.h"
 
 #include <vector>
 
@@ -32,29 +33,6 @@ ProductProcess::~ProductProcess()
     CloseHandle(Info.hProcess);
 }
 
-namespace {
-
-struct Search {
-    DWORD ProcessId;
-    HWND Found;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM param)
-{
-    auto& search = *reinterpret_cast<Search*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char className[16];
-    if (owner == search.ProcessId && IsWindowVisible(window) && GetClassNameA(window, className, sizeof className) &&
-        lstrcmpA(className, "#32770") == 0) {
-        search.Found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-}  // namespace
-
 HWND ProductProcess::WaitForDialog(DWORD timeoutMs) const
 {
     if (!Started()) {
@@ -62,10 +40,8 @@ HWND ProductProcess::WaitForDialog(DWORD timeoutMs) const
     }
     const DWORD start = GetTickCount();
     do {
-        Search search{Info.dwProcessId, nullptr};
-        EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.Found != nullptr) {
-            return search.Found;
+        if (const HWND dialog = FindProcessDialog(Info.dwProcessId)) {
+            return dialog;
         }
         if (WaitForSingleObject(Info.hProcess, 50) == WAIT_OBJECT_0) {
             return nullptr;

@@ -5,6 +5,7 @@
 // Usage: dialog_helper PROGRAM.exe READY-FILE DONE-FILE
 // Creates READY-FILE when the dialog shows, waits for DONE-FILE to appear,
 // then clicks Cancel and waits for the program to end.
+#include "ProcessDialog.h"
 #include "resource.h"
 
 #include <windows.h>
@@ -13,25 +14,6 @@
 #include <string>
 
 namespace {
-
-struct Search {
-    DWORD ProcessId;
-    HWND Found;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM param)
-{
-    auto& search = *reinterpret_cast<Search*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char className[16];
-    if (owner == search.ProcessId && IsWindowVisible(window) && GetClassNameA(window, className, sizeof className) &&
-        lstrcmpA(className, "#32770") == 0) {
-        search.Found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 bool Exists(const char* path)
 {
@@ -56,14 +38,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Search search{program.dwProcessId, nullptr};
-    for (int tries = 0; tries < 1200 && search.Found == nullptr; ++tries) {  // the first start may be slow
+    HWND dialog = nullptr;
+    for (int tries = 0; tries < 1200 && dialog == nullptr; ++tries) {  // the first start may be slow
         if (WaitForSingleObject(program.hProcess, 50) == WAIT_OBJECT_0) {
             break;
         }
-        EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+        dialog = FindProcessDialog(program.dwProcessId);
     }
-    if (search.Found == nullptr) {
+    if (dialog == nullptr) {
         std::fprintf(stderr, "the settings dialog did not appear\n");
         TerminateProcess(program.hProcess, 1);
         return 1;
@@ -74,7 +56,7 @@ int main(int argc, char** argv)
     for (int tries = 0; tries < 1200 && !Exists(argv[3]); ++tries) {
         Sleep(50);
     }
-    SendMessageA(GetDlgItem(search.Found, IDC_CANCEL_BUTTON), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(dialog, IDC_CANCEL_BUTTON), BM_CLICK, 0, 0);
     if (WaitForSingleObject(program.hProcess, 10000) != WAIT_OBJECT_0) {
         TerminateProcess(program.hProcess, 1);
         return 1;
