@@ -1,6 +1,6 @@
 // RegistryKey against the real registry, inside a sandboxed HKEY_CURRENT_USER.
 #include "RegistryKey.h"
-#include "RegistryKeyInspector.h"
+#include "RegistryKeyProbe.h"
 #include "RegistrySandbox.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ const char* const Path = "Software\\Tessaline\\Marquell\\Startup";
 // was closed.
 void ExpectClosed(HKEY old, const RegistryKey& key)
 {
-    EXPECT_TRUE(!IsOpenKey(old) || RegistryKeyInspector::Handle(key) == old);
+    EXPECT_TRUE(!IsOpenKey(old) || RegistryKeyProbe::Handle(key) == old);
 }
 
 TEST(RegistryKeyOpen, CreatesTheKeyWithEveryMissingParent)
@@ -29,7 +29,7 @@ TEST(RegistryKeyOpen, CreatesTheKeyWithEveryMissingParent)
     ASSERT_FALSE(registry.KeyExists("Software\\Tessaline"));
     EXPECT_TRUE(key.Open(Path));
     EXPECT_TRUE(registry.KeyExists(Path));
-    EXPECT_TRUE(IsOpenKey(RegistryKeyInspector::Handle(key)));
+    EXPECT_TRUE(IsOpenKey(RegistryKeyProbe::Handle(key)));
 }
 
 TEST(RegistryKeyOpen, OpensAnExistingKeyWithItsValues)
@@ -60,15 +60,15 @@ TEST_P(RegistryKeyReopen, ClosesTheHeldKeyFirst)
     KeyRestriction restriction(registry, "Denied", c.Denied ? KeyRestriction::DenyAll : KeyRestriction::ReadOnly);
     RegistryKey key;
     ASSERT_TRUE(key.Open(Path));
-    const HKEY first = RegistryKeyInspector::Handle(key);
+    const HKEY first = RegistryKeyProbe::Handle(key);
 
     EXPECT_EQ(key.Open(c.SecondPath), c.SecondOpens);
 
     ExpectClosed(first, key);
     if (c.SecondOpens) {
-        EXPECT_TRUE(IsOpenKey(RegistryKeyInspector::Handle(key)));
+        EXPECT_TRUE(IsOpenKey(RegistryKeyProbe::Handle(key)));
     } else {
-        EXPECT_EQ(RegistryKeyInspector::Handle(key), nullptr);
+        EXPECT_EQ(RegistryKeyProbe::Handle(key), nullptr);
     }
 }
 
@@ -113,7 +113,7 @@ TEST_P(RegistryKeyWithoutKey, ReadsAndWritesFailAndTouchNothing)
     registry.SetDword(Path, "RUN24", 1);
     RegistryKey key;
     GetParam().Prepare(key, registry);
-    ASSERT_EQ(RegistryKeyInspector::Handle(key), nullptr);
+    ASSERT_EQ(RegistryKeyProbe::Handle(key), nullptr);
     const RegistryTree before = registry.Snapshot();
 
     DWORD value = Untouched;
@@ -158,16 +158,25 @@ const StoredCase StoredValues[] = {
     {"MultiStringLong", REG_MULTI_SZ, {'a', 'b', 0, 'c', 'd', 0, 0}, false, 0},
 };
 
-class RegistryKeyRead : public ::testing::TestWithParam<StoredCase> {};
+// A holder that has the key of a value "Value" stored as the case says.
+class OverStoredValue : public ::testing::TestWithParam<StoredCase> {
+protected:
+    void SetUp() override
+    {
+        const StoredCase& c = GetParam();
+        registry.SetValue(Path, "Value", c.Type, c.Data.data(), static_cast<DWORD>(c.Data.size()));
+        ASSERT_TRUE(key.Open(Path));
+    }
+
+    RegistrySandbox registry;
+    RegistryKey key;  // closed before the sandbox goes
+};
+
+class RegistryKeyRead : public OverStoredValue {};
 
 TEST_P(RegistryKeyRead, GivesTheStoredBytesOnlyWhenTheyFitInFour)
 {
     const StoredCase& c = GetParam();
-    RegistrySandbox registry;
-    registry.SetValue(Path, "Value", c.Type, c.Data.data(), static_cast<DWORD>(c.Data.size()));
-    RegistryKey key;
-    ASSERT_TRUE(key.Open(Path));
-
     DWORD value = Untouched;
     EXPECT_EQ(key.ReadDword("Value", &value), c.Reads);
     EXPECT_EQ(value, c.Reads ? c.Number : Untouched);
@@ -186,16 +195,10 @@ TEST(RegistryKeyRead, MissingValueFailsAndLeavesTheVariable)
     EXPECT_EQ(value, Untouched);
 }
 
-class RegistryKeyWrite : public ::testing::TestWithParam<StoredCase> {};
+class RegistryKeyWrite : public OverStoredValue {};
 
 TEST_P(RegistryKeyWrite, StoresAFourByteDwordWhateverStoodThere)
 {
-    const StoredCase& c = GetParam();
-    RegistrySandbox registry;
-    registry.SetValue(Path, "Value", c.Type, c.Data.data(), static_cast<DWORD>(c.Data.size()));
-    RegistryKey key;
-    ASSERT_TRUE(key.Open(Path));
-
     EXPECT_TRUE(key.WriteDword("Value", 1));
     EXPECT_TRUE(key.WriteDword("Fresh", 0x01020304));
 
@@ -218,7 +221,7 @@ TEST(RegistryKeyWrite, FailsWhenThePlatformRefusesTheWrite)
     ASSERT_TRUE(key.Open("Software\\Doomed"));
     ASSERT_EQ(RegDeleteKeyA(registry.RootKey(), "Software\\Doomed"), ERROR_SUCCESS);
     EXPECT_FALSE(key.WriteDword("Value", 1));
-    EXPECT_NE(RegistryKeyInspector::Handle(key), nullptr) << "a failed write keeps the key";
+    EXPECT_NE(RegistryKeyProbe::Handle(key), nullptr) << "a failed write keeps the key";
 }
 
 TEST(RegistryKeyLifetime, DestructionClosesTheHeldKey)
@@ -228,7 +231,7 @@ TEST(RegistryKeyLifetime, DestructionClosesTheHeldKey)
     {
         RegistryKey key;
         ASSERT_TRUE(key.Open(Path));
-        held = RegistryKeyInspector::Handle(key);
+        held = RegistryKeyProbe::Handle(key);
         ASSERT_TRUE(IsOpenKey(held));
     }
     EXPECT_FALSE(IsOpenKey(held));
@@ -241,7 +244,7 @@ TEST(RegistryKeyLifetime, UnwindingByAnExceptionClosesTheHeldKey)
     try {
         RegistryKey key;
         ASSERT_TRUE(key.Open(Path));
-        held = RegistryKeyInspector::Handle(key);
+        held = RegistryKeyProbe::Handle(key);
         ASSERT_TRUE(IsOpenKey(held));
         throw std::runtime_error("leaves the scope");
     } catch (const std::runtime_error&) {

@@ -22,7 +22,7 @@ public:
     bool WriteDword(const char* name, DWORD value) const;
 
 private:
-    friend struct RegistryKeyInspector;  // lets tests ask the platform about Handle
+    friend struct RegistryKeyProbe;  // lets tests ask the platform about Handle
 
     HKEY Handle = nullptr;
 };

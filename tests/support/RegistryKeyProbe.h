@@ -3,7 +3,7 @@
 
 #include "RegistryKey.h"
 
-struct RegistryKeyInspector {
+struct RegistryKeyProbe {
     static HKEY Handle(const RegistryKey& key) { return key.Handle; }
 };
 
