@@ -1,6 +1,7 @@
 // The settings dialog as the dialog manager runs it: how each way of ending
 // it ends, keyboard focus and tab order, the radio pair, and the frame.
 #include "DialogHarness.h"
+#include "ExpectedTemplate.h"
 #include "RegistryLayout.h"
 #include "RegistrySandbox.h"
 #include "SettingsDialog.h"
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using expected_template::TabStops;
 
 void SendCommand(HWND dialog, WORD id)
 {
@@ -70,11 +73,6 @@ INSTANTIATE_TEST_SUITE_P(Endings, DialogEnding, ::testing::ValuesIn(Endings),
 
 int DialogId(HWND control) { return GetDlgCtrlID(control); }
 
-const std::vector<int> TabOrder = {
-    IDC_RUN24, IDC_FULLSCREEN, IDC_MODE_DIRECTDRAW, IDC_DSSOFTWARE, IDC_DS61, IDC_THREAD, IDC_MULTITIMER,
-    IDC_TIMERPERIOD, IDC_MMX, IDC_SSE, IDC_MOVECURSOR, IDC_OK_BUTTON, IDC_CANCEL_BUTTON,
-};
-
 TEST(DialogKeyboard, FocusStartsOnRun24AndTabWalksThe13StopsBothWays)
 {
     RegistrySandbox registry;
@@ -85,11 +83,11 @@ TEST(DialogKeyboard, FocusStartsOnRun24AndTabWalksThe13StopsBothWays)
         HWND focus = GetFocus();
         initialFocus = DialogId(focus);
         HWND at = focus;
-        for (std::size_t i = 0; i < TabOrder.size(); ++i) {
+        for (std::size_t i = 0; i < TabStops.size(); ++i) {
             at = GetNextDlgTabItem(dialog, at, FALSE);
             forward.push_back(DialogId(at));
         }
-        for (std::size_t i = 0; i < TabOrder.size(); ++i) {
+        for (std::size_t i = 0; i < TabStops.size(); ++i) {
             at = GetNextDlgTabItem(dialog, at, TRUE);
             backward.push_back(DialogId(at));
         }
@@ -97,10 +95,10 @@ TEST(DialogKeyboard, FocusStartsOnRun24AndTabWalksThe13StopsBothWays)
     });
 
     EXPECT_EQ(initialFocus, IDC_RUN24);
-    std::vector<int> expectedForward(TabOrder.begin() + 1, TabOrder.end());
+    std::vector<int> expectedForward(TabStops.begin() + 1, TabStops.end());
     expectedForward.push_back(IDC_RUN24);  // wraps from Cancel
     EXPECT_EQ(forward, expectedForward);
-    std::vector<int> expectedBackward(TabOrder.rbegin(), TabOrder.rend());
+    std::vector<int> expectedBackward(TabStops.rbegin(), TabStops.rend());
     EXPECT_EQ(backward, expectedBackward);
 }
 

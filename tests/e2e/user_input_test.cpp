@@ -1,50 +1,31 @@
 // The built MarquellConfig.exe as its users meet it: started as a process of
 // its own, operated only by key strokes and mouse clicks through the
 // platform, its registry set up and read back with Wine's reg.exe.
+#include "DialogHarness.h"
 #include "ExpectedTemplate.h"
 #include "RealInput.h"
 #include "RegTool.h"
+#include "SettingsTable.h"
 #include "UserSession.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-const std::string MainKey = "HKCU\\Software\\Tessaline\\Marquell";
-const std::string StartupKey = MainKey + "\\Startup";
+using expected_template::TabStops;
+using settings_table::All;
+using States = ControlStates;
 
-struct Value {
-    const std::string* Key;
-    const char* Name;
-    int Control;  // IDC_MODE_API for the radio pair
-    bool Default;
-};
-
-const Value Values[] = {
-    {&MainKey, "FullScreen", IDC_FULLSCREEN, false},
-    {&MainKey, "FullScreenType", IDC_MODE_API, false},
-    {&MainKey, "MoveCursor", IDC_MOVECURSOR, true},
-    {&StartupKey, "RUN24", IDC_RUN24, false},
-    {&StartupKey, "DSSoftware", IDC_DSSOFTWARE, true},
-    {&StartupKey, "DS61", IDC_DS61, true},
-    {&StartupKey, "Thread", IDC_THREAD, true},
-    {&StartupKey, "MultiTimer", IDC_MULTITIMER, true},
-    {&StartupKey, "TimerPeriod", IDC_TIMERPERIOD, true},
-    {&StartupKey, "MMX", IDC_MMX, true},
-    {&StartupKey, "SSE", IDC_SSE, false},
-};
-using States = std::array<bool, std::size(Values)>;
-
-const int TabStops[] = {
-    IDC_RUN24, IDC_FULLSCREEN, IDC_MODE_DIRECTDRAW, IDC_DSSOFTWARE, IDC_DS61, IDC_THREAD, IDC_MULTITIMER,
-    IDC_TIMERPERIOD, IDC_MMX, IDC_SSE, IDC_MOVECURSOR, IDC_OK_BUTTON, IDC_CANCEL_BUTTON,
-};
+// The keys as reg.exe names them.
+std::string RegKey(const settings_table::Setting& setting)
+{
+    return std::string("HKCU\\") + setting.Key;
+}
 
 void ForgetStoredSettings()
 {
@@ -53,8 +34,8 @@ void ForgetStoredSettings()
 
 void Store(const States& states)
 {
-    for (std::size_t i = 0; i < std::size(Values); ++i) {
-        RunReg("add \"" + *Values[i].Key + "\" /v " + Values[i].Name + " /t REG_DWORD /d " + (states[i] ? "1" : "0") +
+    for (int i = 0; i < settings_table::Count; ++i) {
+        RunReg("add \"" + RegKey(All[i]) + "\" /v " + All[i].Name + " /t REG_DWORD /d " + (states[i] ? "1" : "0") +
                " /f");
     }
 }
@@ -64,9 +45,10 @@ using Stored = std::map<std::string, std::string>;  // "Key\Name" -> "REG_DWORD 
 Stored ReadStored()
 {
     Stored all;
-    for (const std::string* key : {&MainKey, &StartupKey}) {
-        for (const auto& [name, value] : QueryKey(*key)) {
-            all[*key + "\\" + name] = value;
+    for (const char* path : {settings_table::Main, settings_table::Startup}) {
+        const std::string key = std::string("HKCU\\") + path;
+        for (const auto& [name, value] : QueryKey(key)) {
+            all[key + "\\" + name] = value;
         }
     }
     return all;
@@ -75,8 +57,8 @@ Stored ReadStored()
 Stored AsStored(const States& states)
 {
     Stored all;
-    for (std::size_t i = 0; i < std::size(Values); ++i) {
-        all[*Values[i].Key + "\\" + Values[i].Name] = states[i] ? "REG_DWORD 0x1" : "REG_DWORD 0x0";
+    for (int i = 0; i < settings_table::Count; ++i) {
+        all[RegKey(All[i]) + "\\" + All[i].Name] = states[i] ? "REG_DWORD 0x1" : "REG_DWORD 0x0";
     }
     return all;
 }
@@ -84,34 +66,17 @@ Stored AsStored(const States& states)
 States Shown(const UserSession& user)
 {
     States states{};
-    for (std::size_t i = 0; i < std::size(Values); ++i) {
-        states[i] = user.Checked(Values[i].Control);
-    }
-    return states;
-}
-
-States Defaults()
-{
-    States states{};
-    for (std::size_t i = 0; i < std::size(Values); ++i) {
-        states[i] = Values[i].Default;
-    }
-    return states;
-}
-
-States Opposite(States states)
-{
-    for (bool& state : states) {
-        state = !state;
+    for (int i = 0; i < settings_table::Count; ++i) {
+        states[i] = user.Checked(All[i].Control);
     }
     return states;
 }
 
 std::size_t IndexOf(int control)
 {
-    for (std::size_t i = 0; i < std::size(Values); ++i) {
-        if (Values[i].Control == control) {
-            return i;
+    for (int i = 0; i < settings_table::Count; ++i) {
+        if (All[i].Control == control) {
+            return static_cast<std::size_t>(i);
         }
     }
     return 0;
@@ -176,7 +141,7 @@ struct UserCase {
 std::vector<Step> TabWalk(bool backwards)
 {
     std::vector<Step> steps{{Act::FocusIs, IDC_RUN24}};
-    const std::size_t count = std::size(TabStops);
+    const std::size_t count = TabStops.size();
     for (std::size_t i = 1; i <= count; ++i) {
         const int next = backwards ? TabStops[(count - i) % count] : TabStops[i % count];
         steps.push_back({backwards ? Act::ShiftKey : Act::Key, VK_TAB});
@@ -259,7 +224,7 @@ TEST_F(FirstScreen, ShowsTheJapaneseTitleAndCaptionsTheDefaultsAndFocusOnRun24)
     UserSession user;
     ASSERT_TRUE(user.Ready());
     EXPECT_EQ(user.FocusedControl(), IDC_RUN24);
-    EXPECT_EQ(Shown(user), Defaults());
+    EXPECT_EQ(Shown(user), DefaultStates());
     EXPECT_TRUE(user.Checked(IDC_MODE_DIRECTDRAW));
 
     const std::u16string title = user.Text(user.Window());
@@ -282,7 +247,7 @@ TEST_F(FirstScreen, ShowsTheJapaneseTitleAndCaptionsTheDefaultsAndFocusOnRun24)
 
 TEST_F(FirstScreen, ShowsWhatRegStoredAndTheNextRunShowsWhatOkWrote)
 {
-    const States stored = Opposite(Defaults());
+    const States stored = Opposite(DefaultStates());
     Store(stored);
     States changed = stored;
     {
@@ -311,7 +276,7 @@ TEST_F(FirstScreen, ShowsWhatRegStoredAndTheNextRunShowsWhatOkWrote)
 TEST(TwoCopies, EachShowsWhatWasStoredWhenItOpenedAndTheLastOkDecidesEveryValue)
 {
     ForgetStoredSettings();
-    const States stored = Defaults();
+    const States stored = DefaultStates();
     Store(stored);
     UserSession older;
     UserSession newer;  // opens centred too, on top of the older one

@@ -1,5 +1,6 @@
 #include "DialogHarness.h"
 
+#include "ProcessDialog.h"
 #include "SettingsDialog.h"
 #include "SettingsTable.h"
 #include "resource.h"
@@ -90,22 +91,11 @@ struct ModalRun {
 };
 ModalRun* CurrentRun = nullptr;
 
-BOOL CALLBACK FindDialog(HWND window, LPARAM found)
-{
-    char className[16];
-    if (GetClassNameA(window, className, sizeof className) && lstrcmpA(className, "#32770") == 0 &&
-        IsWindowVisible(window)) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
 {
     ModalRun& run = *CurrentRun;
     if (run.Dialog == nullptr) {
-        EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&run.Dialog));
+        run.Dialog = FindProcessDialog(GetCurrentProcessId());
         if (run.Dialog != nullptr) {
             SetForegroundWindow(run.Dialog);
             (*run.Act)(run.Dialog);

@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include "resource.h"
+
 #include <iterator>
+#include <vector>
 
 namespace expected_template {
 
@@ -65,5 +68,11 @@ inline constexpr ExpectedItem Items[] = {
 };
 
 inline constexpr std::size_t ItemCount = std::size(Items);
+
+// The 13 tab stops in tab order; Tab from the last wraps to the first.
+inline const std::vector<int> TabStops = {
+    IDC_RUN24, IDC_FULLSCREEN, IDC_MODE_DIRECTDRAW, IDC_DSSOFTWARE, IDC_DS61, IDC_THREAD, IDC_MULTITIMER,
+    IDC_TIMERPERIOD, IDC_MMX, IDC_SSE, IDC_MOVECURSOR, IDC_OK_BUTTON, IDC_CANCEL_BUTTON,
+};
 
 }  // namespace expected_template
