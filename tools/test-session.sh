@@ -1,0 +1,55 @@
+# Sourced by ./test, bench/run and ./run. start_virtual_display starts Xvfb
+# on a free display number and exports DISPLAY; stop_virtual_display ends it.
+
+start_virtual_display() {
+    local n
+    for n in $(seq 90 199); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        VIRTUAL_DISPLAY_PID=$!
+        local tries
+        for tries in $(seq 100); do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$VIRTUAL_DISPLAY_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null || true
+    done
+    echo "could not start a virtual display" >&2
+    return 1
+}
+
+stop_virtual_display() {
+    if [ -n "${VIRTUAL_DISPLAY_PID:-}" ]; then
+        kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null || true
+        wait "$VIRTUAL_DISPLAY_PID" 2>/dev/null || true
+        VIRTUAL_DISPLAY_PID=
+    fi
+}
+
+# start_test_session: a throwaway Wine prefix for the tests (exported as
+# MARQUELL_TEST_PREFIX) on a virtual display, with one wineserver kept up
+# for the whole session, which saves a second on every Wine start.
+# With --keep-display, a working display that is already there is used.
+# stop_test_session ends all of it; the caller traps it on EXIT.
+start_test_session() {
+    TEST_SESSION_DIR=$(mktemp -d)
+    export MARQUELL_TEST_PREFIX=$TEST_SESSION_DIR/prefix
+    if [ "${1:-}" != --keep-display ] || [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+        start_virtual_display
+    fi
+    "$(dirname "${BASH_SOURCE[0]}")/wine-test-prefix" "$MARQUELL_TEST_PREFIX"
+    WINEPREFIX=$MARQUELL_TEST_PREFIX wineserver -p
+}
+
+stop_test_session() {
+    if [ -n "${MARQUELL_TEST_PREFIX:-}" ]; then
+        WINEPREFIX=$MARQUELL_TEST_PREFIX wineserver -k 2>/dev/null || true
+    fi
+    stop_virtual_display
+    [ -n "${TEST_SESSION_DIR:-}" ] && rm -rf "$TEST_SESSION_DIR"
+    return 0
+}
