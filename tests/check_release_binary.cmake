@@ -1,25 +1,55 @@
-# Usage: cmake -DOBJDUMP=... -DEXE=... -P check_release_binary.cmake
-# Fails unless EXE is a GUI-subsystem program importing exactly the system
-# DLLs that every Windows installation has.
+# Usage: cmake -DOBJDUMP=... -DEXE=... -DEXPECTED=requirements-ARCH.txt -P check_release_binary.cmake
+# Fails unless EXE is a Windows GUI program that asks of Windows exactly what
+# EXPECTED pins: the PE header's OS and subsystem versions, and every
+# imported function, by DLL (only DLLs that every Windows has).
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "objdump could not read ${EXE}")
 endif()
-
-string(REGEX MATCHALL "DLL Name: [^\r\n]+" lines "${headers}")
-set(dlls)
-foreach(line IN LISTS lines)
-    string(REPLACE "DLL Name: " "" dll "${line}")
-    string(TOUPPER "${dll}" dll)
-    list(APPEND dlls "${dll}")
-endforeach()
-list(SORT dlls)
-set(expected ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL)
-if(NOT dlls STREQUAL expected)
-    message(FATAL_ERROR "imports: ${dlls}; expected: ${expected}")
-endif()
-
 if(NOT headers MATCHES "Subsystem[ \t]+0*2[ \t]+\\(Windows GUI\\)")
     message(FATAL_ERROR "not a Windows GUI program")
 endif()
-message(STATUS "imports ${dlls}, Windows GUI subsystem")
+
+set(found)
+foreach(field OSystem Subsystem)
+    string(REGEX MATCH "Major${field}Version[ \t]+([0-9]+)" _ "${headers}")
+    set(major ${CMAKE_MATCH_1})
+    string(REGEX MATCH "Minor${field}Version[ \t]+([0-9]+)" _ "${headers}")
+    if(field STREQUAL OSystem)
+        list(APPEND found "os-version ${major}.${CMAKE_MATCH_1}")
+    else()
+        list(APPEND found "subsystem-version ${major}.${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+
+# The import tables end where the next table of the dump begins.
+string(FIND "${headers}" "The Import Tables" start)
+string(SUBSTRING "${headers}" ${start} -1 imports)
+string(REGEX REPLACE "\n(The Function Table|PE File Base Relocations|The Export Tables)[^\n]*\n.*" "" imports "${imports}")
+string(REPLACE "\n" ";" lines "${imports}")
+set(functions)
+set(dll "")
+foreach(line IN LISTS lines)
+    if(line MATCHES "DLL Name: ([^ \t]+)")
+        string(TOUPPER "${CMAKE_MATCH_1}" dll)
+    elseif(dll AND line MATCHES "^\t[0-9a-f]+\t? +[0-9]+ +([A-Za-z_][A-Za-z0-9_]*)$")
+        list(APPEND functions "${dll} ${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+list(SORT functions)
+list(APPEND found ${functions})
+
+file(STRINGS ${EXPECTED} expected REGEX "^[^#]")
+if(NOT found STREQUAL expected)
+    set(missing ${expected})
+    list(REMOVE_ITEM missing ${found})
+    set(extra ${found})
+    list(REMOVE_ITEM extra ${expected})
+    string(REPLACE ";" "\n  " missing "${missing}")
+    string(REPLACE ";" "\n  " extra "${extra}")
+    message(FATAL_ERROR "${EXE} no longer asks of Windows what ${EXPECTED} pins.\n"
+        "New (check that the oldest Windows named in the README has these, then pin them):\n  ${extra}\n"
+        "Gone or changed:\n  ${missing}")
+endif()
+list(LENGTH functions count)
+message(STATUS "Windows GUI program; ${count} imported functions and the header versions as pinned")

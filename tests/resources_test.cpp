@@ -3,6 +3,7 @@
 // must look: header, every item, the icon, and nothing else.
 #include "ExpectedTemplate.h"
 #include "ProductModule.h"
+#include "Utf8.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
@@ -70,16 +71,6 @@ private:
     std::size_t Offset = 0;
     bool Overrun = false;
 };
-
-std::string Utf8(const std::u16string& text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(text.c_str()),
-                                         static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()),
-                        out.data(), size, nullptr, nullptr);
-    return out;
-}
 
 class CompiledResources : public ::testing::Test {
 protected:

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by ./test, bench/run and ./run. start_virtual_display starts Xvfb
 # on a free display number and exports DISPLAY; stop_virtual_display ends it.
 
@@ -7,8 +8,8 @@ start_virtual_display() {
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
         Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
         VIRTUAL_DISPLAY_PID=$!
-        local tries
-        for tries in $(seq 100); do
+        local _
+        for _ in $(seq 100); do
             if xdpyinfo -display ":$n" >/dev/null 2>&1; then
                 export DISPLAY=":$n"
                 return 0
@@ -35,6 +36,7 @@ stop_virtual_display() {
 # for the whole session, which saves a second on every Wine start.
 # With --keep-display, a working display that is already there is used.
 # stop_test_session ends all of it; the caller traps it on EXIT.
+# shellcheck disable=SC2120  # the option is for bench/run alone
 start_test_session() {
     TEST_SESSION_DIR=$(mktemp -d)
     export MARQUELL_TEST_PREFIX=$TEST_SESSION_DIR/prefix

@@ -1,6 +1,7 @@
 #include "UserSession.h"
 
 #include "RealInput.h"
+#include "resource.h"
 
 UserSession::UserSession() : Dialog(Program.WaitForDialog())
 {
@@ -44,6 +45,28 @@ void UserSession::Click(int control) const
     GetWindowRect(GetDlgItem(Dialog, control), &box);
     // A point on the box or the caption's first letters, which the label always covers.
     ClickAt({box.left + 6, (box.top + box.bottom) / 2});
+}
+
+bool UserSession::ClickToEnd(int control, DWORD& exitCode) const
+{
+    constexpr DWORD WaitForEffectMs = 3000;
+    constexpr int Attempts = 4;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        if (!IsWindow(Dialog) || !IsWindowVisible(Dialog)) {
+            break;  // gone already: another click could land on whatever is behind it
+        }
+        Click(control);
+        if (Program.WaitForExit(exitCode, WaitForEffectMs)) {
+            return true;
+        }
+    }
+    return Program.WaitForExit(exitCode, WaitForEffectMs);
+}
+
+bool UserSession::Close() const
+{
+    DWORD exitCode = 1234;
+    return ClickToEnd(IDC_CANCEL_BUTTON, exitCode) && exitCode == 0;
 }
 
 bool UserSession::StillOpenAfter(DWORD ms) const

@@ -24,6 +24,14 @@ public:
     std::u16string Text(HWND window) const;
     void Click(int control) const;
 
+    // Clicks the control until the program ends, and gives its exit code.
+    // Wine was seen to lose a click now and then, so a click whose effect
+    // does not show within a few seconds is sent again, while the dialog
+    // is still there; false when the program does not end in time.
+    bool ClickToEnd(int control, DWORD& exitCode) const;
+    // Cancel, as the user ends a look at the dialog; true when it ended with 0.
+    bool Close() const;
+
     // Waits until predicate() holds, or a time-out.
     template <typename Predicate>
     bool Eventually(Predicate predicate, DWORD timeoutMs = 3000) const
