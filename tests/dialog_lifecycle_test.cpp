@@ -2,13 +2,18 @@
 // it ends, keyboard focus and tab order, the radio pair, and the frame.
 #include "DialogHarness.h"
 #include "ExpectedTemplate.h"
+#include "ProductModule.h"
 #include "RegistryLayout.h"
 #include "RegistrySandbox.h"
 #include "SettingsDialog.h"
+#include "SettingsTable.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,11 +66,18 @@ TEST_P(DialogEnding, EndsAsItShouldAndSavesOnlyOnOk)
         EXPECT_EQ(outcome.Result, c.Result);
     }
     const RegistryTree stored = registry.Snapshot();
-    std::size_t values = 0;
+    std::set<std::string> written, expected;
     for (const auto& [path, namesAndValues] : stored) {
-        values += namesAndValues.size();
+        for (const auto& [name, value] : namesAndValues) {
+            written.insert(path + "\\" + name);
+        }
     }
-    EXPECT_EQ(values, c.Saves ? RegistryValueCount : 0u) << DescribeTree(stored);
+    if (c.Saves) {
+        for (const settings_table::Setting& setting : settings_table::All) {
+            expected.insert(std::string(setting.Key) + "\\" + setting.Name);
+        }
+    }
+    EXPECT_EQ(written, expected) << DescribeTree(stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, DialogEnding, ::testing::ValuesIn(Endings),
@@ -164,6 +176,97 @@ TEST(DialogFrame, CanBeMinimizedButNeitherMaximizedNorResized)
     EXPECT_TRUE(IsIconic(window));
     SendMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_FALSE(IsIconic(window));
+}
+
+// The icon's 32 x 32 pixels as the platform draws it, top row first, as
+// 0xRRGGBB.
+std::vector<DWORD> DrawnPixels(HICON icon)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, 32, 32, WHITENESS);
+    DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + 32 * 32);
+    for (DWORD& pixel : pixels) {
+        pixel &= 0xFFFFFF;
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
+// The same pixels as the built program's icon image says them: 4-bit
+// palette indices, bottom row first, every pixel opaque.
+std::vector<DWORD> ResourcePixels()
+{
+    ProductModule product;
+    const HRSRC found = FindResourceA(product.Handle(), MAKEINTRESOURCEA(1), RT_ICON);
+    if (found == nullptr || SizeofResource(product.Handle(), found) != 744) {
+        return {};
+    }
+    const auto* image = static_cast<const BYTE*>(LockResource(LoadResource(product.Handle(), found)));
+    const BYTE* palette = image + 40;
+    const BYTE* rows = palette + 16 * 4;
+    std::vector<DWORD> pixels;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const BYTE pair = rows[(31 - y) * 16 + x / 2];
+            const BYTE* quad = palette + 4 * (x % 2 == 0 ? pair >> 4 : pair & 0x0F);  // blue, green, red
+            pixels.push_back(DWORD{quad[2]} << 16 | DWORD{quad[1]} << 8 | quad[0]);
+        }
+    }
+    return pixels;
+}
+
+TEST(DialogFrame, ShowsTheProgramsOwnIconAsItsBigIcon)
+{
+    RegistrySandbox registry;
+    StartupSettings settings;
+    std::vector<DWORD> shown;
+    RunProgramDialog(settings, [&](HWND dialog) {
+        if (const auto icon = reinterpret_cast<HICON>(SendMessageA(dialog, WM_GETICON, ICON_BIG, 0))) {
+            shown = DrawnPixels(icon);
+        }
+        SendCommand(dialog, IDC_CANCEL_BUTTON);
+    });
+    const std::vector<DWORD> expected = ResourcePixels();
+    ASSERT_EQ(expected.size(), 32u * 32u) << "cannot read the icon image of " << ProductPath();
+    ASSERT_FALSE(shown.empty()) << "the dialog has no big icon";
+    EXPECT_EQ(shown, expected) << "the big icon is not the program's own picture";
+}
+
+// Only a 64-bit process has addresses above 4 GiB, where a 32-bit user-data
+// slot would cut the record's address; the x86 build has nothing to check.
+TEST(DialogFrame, KeepsTheWholeAddressOfARecordAbove4GiB)
+{
+#ifndef _WIN64
+    GTEST_SKIP() << "a 32-bit process has no address above 4 GiB";
+#else
+    // Wine gives a 64-bit process its stack and heap below 4 GiB, so the
+    // record goes where the highest free page is.
+    void* memory = VirtualAlloc(nullptr, sizeof(StartupSettings), MEM_RESERVE | MEM_COMMIT | MEM_TOP_DOWN,
+                                PAGE_READWRITE);
+    ASSERT_NE(memory, nullptr);
+    ASSERT_GT(reinterpret_cast<std::uintptr_t>(memory), std::uintptr_t{0xFFFFFFFF});
+    auto* settings = new (memory) StartupSettings;
+    {
+        RegistrySandbox registry;
+        OpenDialog dialog(*settings);
+        EXPECT_EQ(GetWindowLongPtrA(dialog.Window(), GWLP_USERDATA), reinterpret_cast<LONG_PTR>(settings))
+            << "the dialog must keep the record's whole address";
+        dialog.SetChecked(IDC_SSE, true);
+        dialog.PressOk();
+        EXPECT_EQ(registry.Value(settings_table::Startup, "SSE"), (StoredValue{REG_DWORD, {1, 0, 0, 0}}));
+    }
+    settings->~StartupSettings();
+    VirtualFree(memory, 0, MEM_RELEASE);
+#endif
 }
 
 TEST(DialogFrame, ShowsTheLoadedIconAsItsBigIcon)

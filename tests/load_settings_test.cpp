@@ -220,13 +220,56 @@ TEST_P(StartupKeyUnavailable, MainSettingsShowAsStoredAndStartupOnesAsDefaults)
 INSTANTIATE_TEST_SUITE_P(Faults, StartupKeyUnavailable, ::testing::ValuesIn(StartupFaults),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Every WM_SETICON that this thread's windows receive while it lives; a
+// new dialog has no icon either way, so only the message shows that the
+// load set one.
+class SetIconWatch {
+public:
+    struct Seen {
+        WPARAM Which;
+        LPARAM Icon;
+    };
+
+    SetIconWatch() : Hook(SetWindowsHookExA(WH_CALLWNDPROC, Record, nullptr, GetCurrentThreadId()))
+    {
+        Current = this;
+    }
+    ~SetIconWatch()
+    {
+        UnhookWindowsHookEx(Hook);
+        Current = nullptr;
+    }
+    SetIconWatch(const SetIconWatch&) = delete;
+    SetIconWatch& operator=(const SetIconWatch&) = delete;
+
+    std::vector<Seen> Messages;
+
+private:
+    static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && message->message == WM_SETICON && Current != nullptr) {
+            Current->Messages.push_back({message->wParam, message->lParam});
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static SetIconWatch* Current;
+    HHOOK Hook;
+};
+SetIconWatch* SetIconWatch::Current = nullptr;
+
 TEST(LoadSettings, NullIconIsSetAndTheSettingsStillLoad)
 {
     RegistrySandbox registry;
     registry.SetDword(Startup, "RUN24", 1);
     StartupSettings settings;
     settings.Icon = nullptr;
+    SetIconWatch watch;
     OpenDialog dialog(settings);
+    ASSERT_EQ(watch.Messages.size(), 1u) << "the load sets the big icon once, and no small one";
+    EXPECT_EQ(watch.Messages[0].Which, WPARAM{ICON_BIG});
+    EXPECT_EQ(watch.Messages[0].Icon, 0) << "the null icon goes to the dialog unchanged";
     EXPECT_EQ(SendMessageA(dialog.Window(), WM_GETICON, ICON_BIG, 0), 0);
     EXPECT_EQ(ReadControlStates(dialog), DefaultsExcept({{"RUN24", true}}));
 }

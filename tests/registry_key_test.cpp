@@ -32,6 +32,27 @@ TEST(RegistryKeyOpen, CreatesTheKeyWithEveryMissingParent)
     EXPECT_TRUE(IsOpenKey(RegistryKeyProbe::Handle(key)));
 }
 
+TEST(RegistryKeyOpen, CreatesKeysThatOutlastARestart)
+{
+    // A volatile key vanishes, settings and all, when the system restarts.
+    // Only under a lasting key can a lasting child be created: under a
+    // volatile one the platform refuses with ERROR_CHILD_MUST_BE_VOLATILE.
+    RegistrySandbox registry;
+    RegistryKey key;
+    ASSERT_TRUE(key.Open(Path));
+    key.Close();
+    for (const char* created : {"Software\\Tessaline", "Software\\Tessaline\\Marquell", Path}) {
+        HKEY child = nullptr;
+        const LONG status = RegCreateKeyExA(registry.RootKey(), (std::string(created) + "\\Lasting").c_str(), 0,
+                                            nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &child,
+                                            nullptr);
+        EXPECT_EQ(status, ERROR_SUCCESS) << created << " is volatile";
+        if (child != nullptr) {
+            RegCloseKey(child);
+        }
+    }
+}
+
 TEST(RegistryKeyOpen, OpensAnExistingKeyWithItsValues)
 {
     RegistrySandbox registry;
@@ -174,10 +195,22 @@ protected:
 
 class RegistryKeyRead : public OverStoredValue {};
 
+// Leaves a pattern in the stack below the caller's frame, where the locals
+// of the next call will lie, so that a number completed from whatever was
+// there shows every time rather than by chance.
+[[gnu::noinline]] void LitterTheStack()
+{
+    volatile BYTE litter[4096];
+    for (volatile BYTE& byte : litter) {
+        byte = 0xA5;
+    }
+}
+
 TEST_P(RegistryKeyRead, GivesTheStoredBytesOnlyWhenTheyFitInFour)
 {
     const StoredCase& c = GetParam();
     DWORD value = Untouched;
+    LitterTheStack();
     EXPECT_EQ(key.ReadDword("Value", &value), c.Reads);
     EXPECT_EQ(value, c.Reads ? c.Number : Untouched);
 }

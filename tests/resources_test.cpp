@@ -4,7 +4,6 @@
 #include "ExpectedTemplate.h"
 #include "ProductModule.h"
 #include "Utf8.h"
-#include "resource.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +71,71 @@ private:
     bool Overrun = false;
 };
 
+struct TemplateItem {
+    DWORD Style;
+    DWORD ExStyle;
+    short X, Y, Cx, Cy;
+    WORD Id;
+    WORD ClassOrdinal;
+    std::u16string ClassName;
+    std::u16string Caption;
+    WORD CreationDataSize;
+};
+
+struct DialogTemplate {
+    DWORD Style;
+    DWORD ExStyle;
+    WORD ItemCount;
+    short X, Y, Cx, Cy;
+    WORD MenuOrdinal;
+    std::u16string Menu;
+    WORD ClassOrdinal;
+    std::u16string ClassName;
+    std::u16string Title;
+    WORD PointSize;
+    std::u16string Face;
+    std::vector<TemplateItem> Items;
+    std::size_t BytesRead;
+    bool Overran;
+};
+
+// The classic template field by field, as the dialog manager reads it.
+DialogTemplate Parse(const std::vector<BYTE>& bytes)
+{
+    TemplateReader in(bytes.data(), bytes.size());
+    DialogTemplate dialog{};
+    dialog.Style = in.Next<DWORD>();
+    dialog.ExStyle = in.Next<DWORD>();
+    dialog.ItemCount = in.Next<WORD>();
+    dialog.X = in.Next<short>();
+    dialog.Y = in.Next<short>();
+    dialog.Cx = in.Next<short>();
+    dialog.Cy = in.Next<short>();
+    dialog.MenuOrdinal = in.OrdinalOrString(dialog.Menu);
+    dialog.ClassOrdinal = in.OrdinalOrString(dialog.ClassName);
+    dialog.Title = in.String();
+    dialog.PointSize = in.Next<WORD>();
+    dialog.Face = in.String();
+    for (WORD i = 0; i < dialog.ItemCount && !in.Overran(); ++i) {
+        in.AlignToDword();
+        TemplateItem item{};
+        item.Style = in.Next<DWORD>();
+        item.ExStyle = in.Next<DWORD>();
+        item.X = in.Next<short>();
+        item.Y = in.Next<short>();
+        item.Cx = in.Next<short>();
+        item.Cy = in.Next<short>();
+        item.Id = in.Next<WORD>();
+        item.ClassOrdinal = in.OrdinalOrString(item.ClassName);
+        in.OrdinalOrString(item.Caption);
+        item.CreationDataSize = in.Next<WORD>();
+        dialog.Items.push_back(item);
+    }
+    dialog.BytesRead = in.Position();
+    dialog.Overran = in.Overran();
+    return dialog;
+}
+
 class CompiledResources : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(Module.Handle(), nullptr) << "cannot load " << ProductPath(); }
@@ -91,83 +155,83 @@ protected:
 
 TEST_F(CompiledResources, DialogHeaderIsTheClassicCenteredCaptionedPopup)
 {
-    const std::vector<BYTE> bytes = Resource(RT_DIALOG, IDD_SETTINGS);
+    const std::vector<BYTE> bytes = Resource(RT_DIALOG, DialogId);
     ASSERT_EQ(bytes.size(), 1886u);
-    TemplateReader in(bytes.data(), bytes.size());
+    const DialogTemplate dialog = Parse(bytes);
 
-    EXPECT_EQ(in.Next<DWORD>(), 0x90CA0840u);  // not 0xFFFF0001: no DLGTEMPLATEEX
-    EXPECT_EQ(in.Next<DWORD>(), 0u);
-    EXPECT_EQ(in.Next<WORD>(), 26u);
-    EXPECT_EQ(in.Next<short>(), 0);
-    EXPECT_EQ(in.Next<short>(), 0);
-    EXPECT_EQ(in.Next<short>(), 339);
-    EXPECT_EQ(in.Next<short>(), 279);
-    std::u16string menu, windowClass;
-    EXPECT_EQ(in.OrdinalOrString(menu), 0u);
-    EXPECT_EQ(menu, u"");
-    EXPECT_EQ(in.OrdinalOrString(windowClass), 0u);
-    EXPECT_EQ(windowClass, u"");
-    EXPECT_EQ(Utf8(in.String()), Utf8(Title));
-    EXPECT_EQ(in.Next<WORD>(), 9u);
-    EXPECT_EQ(Utf8(in.String()), Utf8(FontFace));
-    EXPECT_FALSE(in.Overran());
+    EXPECT_EQ(dialog.Style, 0x90CA0840u);  // not 0xFFFF0001: no DLGTEMPLATEEX
+    EXPECT_EQ(dialog.ExStyle, 0u);
+    EXPECT_EQ(dialog.ItemCount, 26u);
+    EXPECT_EQ(dialog.X, 0);
+    EXPECT_EQ(dialog.Y, 0);
+    EXPECT_EQ(dialog.Cx, 339);
+    EXPECT_EQ(dialog.Cy, 279);
+    EXPECT_EQ(dialog.MenuOrdinal, 0u);
+    EXPECT_EQ(Utf8(dialog.Menu), "");
+    EXPECT_EQ(dialog.ClassOrdinal, 0u);
+    EXPECT_EQ(Utf8(dialog.ClassName), "");
+    EXPECT_EQ(Utf8(dialog.Title), Utf8(Title));
+    EXPECT_EQ(dialog.PointSize, 9u);
+    EXPECT_EQ(Utf8(dialog.Face), Utf8(FontFace));
+    EXPECT_FALSE(dialog.Overran);
 }
 
 TEST_F(CompiledResources, DialogItemsAreTheSettingsControlsInTemplateOrder)
 {
-    const std::vector<BYTE> bytes = Resource(RT_DIALOG, IDD_SETTINGS);
+    const std::vector<BYTE> bytes = Resource(RT_DIALOG, DialogId);
     ASSERT_FALSE(bytes.empty());
-    TemplateReader in(bytes.data(), bytes.size());
-    in.Next<DWORD>();
-    in.Next<DWORD>();
-    const WORD count = in.Next<WORD>();
-    ASSERT_EQ(count, std::size(Items));
-    for (int i = 0; i < 4; ++i) {
-        in.Next<short>();
-    }
-    std::u16string ignored;
-    in.OrdinalOrString(ignored);
-    in.OrdinalOrString(ignored);
-    in.String();
-    in.Next<WORD>();
-    in.String();
+    const DialogTemplate dialog = Parse(bytes);
+    ASSERT_EQ(dialog.Items.size(), std::size(Items));
 
-    int number = 0;
-    for (const ExpectedItem& expected : Items) {
-        SCOPED_TRACE("item #" + std::to_string(++number));
-        in.AlignToDword();
-        EXPECT_EQ(in.Next<DWORD>(), expected.What.Style);
-        EXPECT_EQ(in.Next<DWORD>(), 0u);
-        EXPECT_EQ(in.Next<short>(), expected.X);
-        EXPECT_EQ(in.Next<short>(), expected.Y);
-        EXPECT_EQ(in.Next<short>(), expected.Cx);
-        EXPECT_EQ(in.Next<short>(), expected.Cy);
-        EXPECT_EQ(in.Next<WORD>(), expected.Id);
-        std::u16string className;
-        EXPECT_EQ(in.OrdinalOrString(className), expected.What.Class);
-        EXPECT_EQ(Utf8(className), "") << "the class must be an ordinal, not a name";
-        std::u16string caption;
-        in.OrdinalOrString(caption);
-        EXPECT_EQ(Utf8(caption), Utf8(expected.Caption));
-        EXPECT_EQ(in.Next<WORD>(), 0u) << "no creation data";
+    for (std::size_t i = 0; i < dialog.Items.size(); ++i) {
+        SCOPED_TRACE("item #" + std::to_string(i + 1));
+        const TemplateItem& item = dialog.Items[i];
+        const ExpectedItem& expected = Items[i];
+        EXPECT_EQ(item.Style, expected.What.Style);
+        EXPECT_EQ(item.ExStyle, 0u);
+        EXPECT_EQ(item.X, expected.X);
+        EXPECT_EQ(item.Y, expected.Y);
+        EXPECT_EQ(item.Cx, expected.Cx);
+        EXPECT_EQ(item.Cy, expected.Cy);
+        EXPECT_EQ(item.Id, expected.Id);
+        EXPECT_EQ(item.ClassOrdinal, expected.What.Class);
+        EXPECT_EQ(Utf8(item.ClassName), "") << "the class must be an ordinal, not a name";
+        EXPECT_EQ(Utf8(item.Caption), Utf8(expected.Caption));
+        EXPECT_EQ(item.CreationDataSize, 0u) << "no creation data";
     }
-    EXPECT_FALSE(in.Overran());
-    EXPECT_EQ(in.Position(), bytes.size());
+    EXPECT_FALSE(dialog.Overran);
+    EXPECT_EQ(dialog.BytesRead, bytes.size());
 }
 
+// The rules most easily lost to an editor or a converter, on the program's
+// own strings.
 TEST_F(CompiledResources, CaptionsKeepTheirExactCharacters)
 {
-    // The rules most easily lost to an editor or a converter.
-    EXPECT_EQ(std::u16string(Items[23].Caption).size(), 7u);
-    EXPECT_EQ(std::u16string(Items[1].Caption).back(), u'\uFF09');
-    // Every character survives the trip through the code page of the ANSI dialog functions.
-    for (const ExpectedItem& item : Items) {
-        BOOL lost = FALSE;
-        char out[512];
-        WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(item.Caption), -1, out,
-                            sizeof out, nullptr, &lost);
-        EXPECT_FALSE(lost) << Utf8(item.Caption);
+    const DialogTemplate dialog = Parse(Resource(RT_DIALOG, DialogId));
+    ASSERT_EQ(dialog.Items.size(), std::size(Items));
+    EXPECT_EQ(Utf8(dialog.Items[23].Caption), "O     K") << "O, five spaces, K";
+    ASSERT_FALSE(dialog.Items[1].Caption.empty());
+    EXPECT_EQ(dialog.Items[1].Caption.back(), u'\uFF09') << "#2 ends in a full-width closing parenthesis";
+
+    // Every text survives the trip through code page 932, which the ANSI
+    // dialog functions make, unchanged: nothing lost, and half-width
+    // katakana neither widened nor replaced.
+    std::vector<std::u16string> texts{dialog.Title, dialog.Face};
+    for (const TemplateItem& item : dialog.Items) {
+        texts.push_back(item.Caption);
     }
+    for (const std::u16string& text : texts) {
+        const auto* wide = reinterpret_cast<const wchar_t*>(text.c_str());
+        BOOL lost = FALSE;
+        char narrow[512];
+        const int length = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, -1, narrow, sizeof narrow, nullptr,
+                                               &lost);
+        EXPECT_FALSE(lost) << Utf8(text);
+        wchar_t back[512];
+        MultiByteToWideChar(932, 0, narrow, length, back, 512);
+        EXPECT_EQ(Utf8(reinterpret_cast<const char16_t*>(back)), Utf8(text));
+    }
+    EXPECT_NE(dialog.Title.find(u'\uFF9A'), std::u16string::npos) << "the title keeps its half-width ﾚ";
 }
 
 TEST_F(CompiledResources, TheProgramHoldsExactlyThreeJapaneseResources)
@@ -198,15 +262,15 @@ TEST_F(CompiledResources, TheProgramHoldsExactlyThreeJapaneseResources)
 
     const std::set<Entry> expected{
         {reinterpret_cast<ULONG_PTR>(RT_ICON), 1, Japanese},
-        {reinterpret_cast<ULONG_PTR>(RT_DIALOG), IDD_SETTINGS, Japanese},
-        {reinterpret_cast<ULONG_PTR>(RT_GROUP_ICON), IDI_APP, Japanese},
+        {reinterpret_cast<ULONG_PTR>(RT_DIALOG), DialogId, Japanese},
+        {reinterpret_cast<ULONG_PTR>(RT_GROUP_ICON), IconGroupId, Japanese},
     };
     EXPECT_EQ(found, expected);
 }
 
 TEST_F(CompiledResources, IconGroupHoldsOne32By32SixteenColourImage)
 {
-    const std::vector<BYTE> group = Resource(RT_GROUP_ICON, IDI_APP);
+    const std::vector<BYTE> group = Resource(RT_GROUP_ICON, IconGroupId);
     ASSERT_EQ(group.size(), 20u);
     TemplateReader in(group.data(), group.size());
     EXPECT_EQ(in.Next<WORD>(), 0u);   // reserved

@@ -47,20 +47,78 @@ void UserSession::Click(int control) const
     ClickAt({box.left + 6, (box.top + box.bottom) / 2});
 }
 
-bool UserSession::ClickToEnd(int control, DWORD& exitCode) const
+namespace {
+
+struct MenuSearch {
+    DWORD Thread;
+    bool Found;
+};
+
+BOOL CALLBACK FindMenuOfThread(HWND window, LPARAM param)
 {
-    constexpr DWORD WaitForEffectMs = 3000;
-    constexpr int Attempts = 4;
+    auto& search = *reinterpret_cast<MenuSearch*>(param);
+    char className[16];
+    if (GetWindowThreadProcessId(window, nullptr) == search.Thread && IsWindowVisible(window) &&
+        GetClassNameA(window, className, sizeof className) && lstrcmpA(className, "#32768") == 0) {
+        search.Found = true;  // a menu's pop-up window
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+bool UserSession::SystemMenuOpen() const
+{
+    MenuSearch search{Thread, false};
+    EnumWindows(FindMenuOfThread, reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+std::vector<LRESULT> UserSession::Look() const
+{
+    if (!IsWindow(Dialog) || !IsWindowVisible(Dialog)) {
+        return {};
+    }
+    std::vector<LRESULT> look{FocusedControl()};
+    for (HWND child = GetWindow(Dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        look.push_back(SendMessageA(child, BM_GETCHECK, 0, 0));
+    }
+    return look;
+}
+
+bool UserSession::SendUntil(const std::function<void()>& send, const std::function<bool()>& effect) const
+{
+    constexpr DWORD EffectMs = 3000;
+    constexpr int Attempts = 3;
+    const std::vector<LRESULT> before = Look();
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        if (!IsWindow(Dialog) || !IsWindowVisible(Dialog)) {
-            break;  // gone already: another click could land on whatever is behind it
-        }
-        Click(control);
-        if (Program.WaitForExit(exitCode, WaitForEffectMs)) {
+        send();
+        if (Eventually(effect, EffectMs)) {
             return true;
         }
+        if (Look() != before) {
+            return false;
+        }
     }
-    return Program.WaitForExit(exitCode, WaitForEffectMs);
+    return false;
+}
+
+bool UserSession::HasEnded() const
+{
+    DWORD exitCode = 0;
+    return Program.WaitForExit(exitCode, 0);
+}
+
+bool UserSession::SendToEnd(const std::function<void()>& send, DWORD& exitCode) const
+{
+    SendUntil(send, [this] { return HasEnded(); });
+    return Program.WaitForExit(exitCode, 10000);
+}
+
+bool UserSession::ClickToEnd(int control, DWORD& exitCode) const
+{
+    return SendToEnd([this, control] { Click(control); }, exitCode);
 }
 
 bool UserSession::Close() const
@@ -69,8 +127,7 @@ bool UserSession::Close() const
     return ClickToEnd(IDC_CANCEL_BUTTON, exitCode) && exitCode == 0;
 }
 
-bool UserSession::StillOpenAfter(DWORD ms) const
+bool UserSession::StillOpen() const
 {
-    DWORD exitCode = 0;
-    return !Program.WaitForExit(exitCode, ms) && IsWindow(Dialog) && IsWindowVisible(Dialog);
+    return !HasEnded() && IsWindow(Dialog) && IsWindowVisible(Dialog);
 }

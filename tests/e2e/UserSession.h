@@ -7,7 +7,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class UserSession {
 public:
@@ -23,11 +25,17 @@ public:
     bool Checked(int control) const;
     std::u16string Text(HWND window) const;
     void Click(int control) const;
+    // Whether the program's window menu (Alt+Space) is open.
+    bool SystemMenuOpen() const;
 
-    // Clicks the control until the program ends, and gives its exit code.
-    // Wine was seen to lose a click now and then, so a click whose effect
-    // does not show within a few seconds is sent again, while the dialog
-    // is still there; false when the program does not end in time.
+    // Sends an input (send) until its effect shows, and says whether it did.
+    // Wine was seen to lose a real input now and then; a lost input leaves
+    // everything the user sees as it was, and only then is it sent again,
+    // within the time-out. An input that did something else is not sent
+    // again: the test's own check of the effect then fails.
+    bool SendUntil(const std::function<void()>& send, const std::function<bool()>& effect) const;
+    // Sends an input that should end the program, and gives its exit code.
+    bool SendToEnd(const std::function<void()>& send, DWORD& exitCode) const;
     bool ClickToEnd(int control, DWORD& exitCode) const;
     // Cancel, as the user ends a look at the dialog; true when it ended with 0.
     bool Close() const;
@@ -46,10 +54,18 @@ public:
         return true;
     }
 
-    bool StillOpenAfter(DWORD ms) const;
+    // Whether the dialog is still on screen now. Only an input handled after
+    // the one that should not end it can show that it did not: check this
+    // after waiting for such a later input's effect.
+    bool StillOpen() const;
+    bool HasEnded() const;
     bool Ended(DWORD& exitCode, DWORD timeoutMs = 10000) const { return Program.WaitForExit(exitCode, timeoutMs); }
 
 private:
+    // Everything an input can change that the user sees: each control's
+    // check state, the focus, whether the dialog is there.
+    std::vector<LRESULT> Look() const;
+
     ProductProcess Program;
     HWND Dialog = nullptr;
     DWORD Thread = 0;

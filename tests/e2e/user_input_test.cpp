@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,49 +80,90 @@ std::size_t IndexOf(int control)
             return static_cast<std::size_t>(i);
         }
     }
+    ADD_FAILURE() << "no setting is shown by control " << control;
     return 0;
 }
 
 // One thing that the user does, or sees.
-enum class Act { Key, ShiftKey, AltKey, AltSpaceThen, Click, FocusIs, CheckedIs, UncheckedIs, StaysOpen };
+enum class Act { Key, ShiftKey, AltKey, SystemMenuKey, Click, FocusIs, CheckedIs, UncheckedIs, StaysOpen };
 struct Step {
     Act What;
     int Arg;
 };
 
-void Perform(const UserSession& user, const Step& step)
+bool IsInput(const Step& step)
+{
+    return step.What == Act::Key || step.What == Act::ShiftKey || step.What == Act::AltKey ||
+           step.What == Act::SystemMenuKey || step.What == Act::Click;
+}
+
+// Whether what the step expects holds now.
+bool Holds(const UserSession& user, const Step& step)
 {
     switch (step.What) {
+    case Act::FocusIs:
+        return user.FocusedControl() == step.Arg;
+    case Act::CheckedIs:
+        return user.Checked(step.Arg);
+    case Act::UncheckedIs:
+        return !user.Checked(step.Arg);
+    default:
+        return true;
+    }
+}
+
+// Sends the input of the step. effect, when there is one, is what the next
+// step expects, or the program's end after the last input of a case that
+// ends; it lets a lost input be sent again.
+void Send(const UserSession& user, const Step& step, const std::function<bool()>& effect)
+{
+    const auto once = [&](const std::function<void()>& input) {
+        if (effect) {
+            user.SendUntil(input, effect);
+        } else {
+            input();
+        }
+    };
+    const auto key = static_cast<WORD>(step.Arg);
+    switch (step.What) {
     case Act::Key:
-        PressKey(static_cast<WORD>(step.Arg));
+        once([key] { PressKey(key); });
         break;
     case Act::ShiftKey:
-        PressKeyWith(VK_SHIFT, static_cast<WORD>(step.Arg));
+        once([key] { PressKeyWith(VK_SHIFT, key); });
         break;
     case Act::AltKey:
-        PressKeyWith(VK_MENU, static_cast<WORD>(step.Arg));
+        once([key] { PressKeyWith(VK_MENU, key); });
         break;
-    case Act::AltSpaceThen:  // the system menu, then one of its items by its key
-        PressKeyWith(VK_MENU, VK_SPACE);
-        Sleep(300);
-        PressKey(static_cast<WORD>(step.Arg));
+    case Act::SystemMenuKey:  // the window menu, then one of its items by its key
+        EXPECT_TRUE(user.SendUntil([] { PressKeyWith(VK_MENU, VK_SPACE); }, [&] { return user.SystemMenuOpen(); }))
+            << "Alt+Space did not open the window menu";
+        once([key] { PressKey(key); });
         break;
     case Act::Click:
-        user.Click(step.Arg);
+        once([&] { user.Click(step.Arg); });
         break;
+    default:
+        break;
+    }
+}
+
+void Check(const UserSession& user, const Step& step)
+{
+    switch (step.What) {
     case Act::FocusIs:
-        EXPECT_TRUE(user.Eventually([&] { return user.FocusedControl() == step.Arg; }))
+        EXPECT_TRUE(user.Eventually([&] { return Holds(user, step); }))
             << "focus on " << user.FocusedControl() << ", expected " << step.Arg;
         break;
     case Act::CheckedIs:
-    case Act::UncheckedIs: {
-        const bool expected = step.What == Act::CheckedIs;
-        EXPECT_TRUE(user.Eventually([&] { return user.Checked(step.Arg) == expected; }))
-            << "control " << step.Arg << " should be " << (expected ? "checked" : "clear");
+    case Act::UncheckedIs:
+        EXPECT_TRUE(user.Eventually([&] { return Holds(user, step); }))
+            << "control " << step.Arg << " should be " << (step.What == Act::CheckedIs ? "checked" : "clear");
         break;
-    }
     case Act::StaysOpen:
-        EXPECT_TRUE(user.StillOpenAfter(static_cast<DWORD>(step.Arg))) << "the dialog closed";
+        EXPECT_TRUE(user.StillOpen()) << "the dialog closed";
+        break;
+    default:
         break;
     }
 }
@@ -147,12 +189,17 @@ std::vector<Step> TabWalk(bool backwards)
         steps.push_back({backwards ? Act::ShiftKey : Act::Key, VK_TAB});
         steps.push_back({Act::FocusIs, next});
     }
-    steps.push_back({Act::StaysOpen, 300});
+    steps.push_back({Act::StaysOpen, 0});
     return steps;
 }
 
 const UserCase Cases[] = {
-    {"EscapeLeavesTheDialogOpen", {{Act::Key, VK_ESCAPE}, {Act::StaysOpen, 700}, {Act::Key, VK_ESCAPE}, {Act::StaysOpen, 700}},
+    // Escape and the Space after it go through one input queue, in order:
+    // once the Space has toggled the focused box, the Escape before it has
+    // been handled, and a dialog still open then has stayed open.
+    {"EscapeLeavesTheDialogOpen",
+     {{Act::Key, VK_ESCAPE}, {Act::Key, VK_SPACE}, {Act::CheckedIs, IDC_RUN24}, {Act::StaysOpen, 0},
+      {Act::Key, VK_ESCAPE}, {Act::Key, VK_SPACE}, {Act::UncheckedIs, IDC_RUN24}, {Act::StaysOpen, 0}},
      Ending::StaysOpen},
     {"EnterPressesOk", {{Act::FocusIs, IDC_RUN24}, {Act::Key, VK_RETURN}}, Ending::Saves},
     {"EnterOnCancelPressesCancel",
@@ -165,18 +212,12 @@ const UserCase Cases[] = {
       {Act::Key, VK_TAB}, {Act::FocusIs, IDC_FULLSCREEN}, {Act::Key, VK_SPACE}, {Act::CheckedIs, IDC_FULLSCREEN},
       {Act::Key, VK_SPACE}, {Act::UncheckedIs, IDC_FULLSCREEN}, {Act::Click, IDC_OK_BUTTON}},
      Ending::Saves},
-    {"ClicksChangeOnlyTheirControls",
-     {{Act::Click, IDC_SSE}, {Act::CheckedIs, IDC_SSE}, {Act::Click, IDC_MMX}, {Act::UncheckedIs, IDC_MMX},
-      {Act::Click, IDC_MODE_API}, {Act::CheckedIs, IDC_MODE_API}, {Act::UncheckedIs, IDC_MODE_DIRECTDRAW},
-      {Act::Click, IDC_MOVECURSOR}, {Act::UncheckedIs, IDC_MOVECURSOR}, {Act::StaysOpen, 300},
-      {Act::Click, IDC_OK_BUTTON}},
-     Ending::Saves},
     {"CancelAfterChangesWritesNothing",
      {{Act::Click, IDC_RUN24}, {Act::CheckedIs, IDC_RUN24}, {Act::Click, IDC_CANCEL_BUTTON}},
      Ending::WritesNothing},
     {"AltF4EndsLikeCancel", {{Act::Click, IDC_SSE}, {Act::CheckedIs, IDC_SSE}, {Act::AltKey, VK_F4}},
      Ending::WritesNothing},
-    {"SystemMenuCloseEndsLikeCancel", {{Act::Click, IDC_SSE}, {Act::CheckedIs, IDC_SSE}, {Act::AltSpaceThen, 'C'}},
+    {"SystemMenuCloseEndsLikeCancel", {{Act::Click, IDC_SSE}, {Act::CheckedIs, IDC_SSE}, {Act::SystemMenuKey, 'C'}},
      Ending::WritesNothing},
 };
 
@@ -193,20 +234,30 @@ TEST_P(AsAUser, TheDialogDoesWhatTheUserAsks)
     const Stored before = ReadStored();
 
     States lastShown = Shown(user);
-    for (const Step& step : c.Steps) {
-        if (step.What == Act::Key || step.What == Act::AltKey || step.What == Act::AltSpaceThen ||
-            step.What == Act::Click) {
-            lastShown = Shown(user);  // what the user saw before the step that may end it
+    for (std::size_t i = 0; i < c.Steps.size(); ++i) {
+        const Step& step = c.Steps[i];
+        if (!IsInput(step)) {
+            Check(user, step);
+            continue;
         }
-        Perform(user, step);
+        lastShown = Shown(user);  // what the user saw before the step that may end it
+        std::function<bool()> effect;
+        if (i + 1 < c.Steps.size() && !IsInput(c.Steps[i + 1]) && c.Steps[i + 1].What != Act::StaysOpen) {
+            const Step& next = c.Steps[i + 1];
+            effect = [&user, &next] { return Holds(user, next); };
+        } else if (i + 1 == c.Steps.size() && c.End != Ending::StaysOpen) {
+            effect = [&user] { return user.HasEnded(); };
+        }
+        Send(user, step, effect);
     }
 
-    if (c.End == Ending::StaysOpen) {
-        EXPECT_TRUE(user.StillOpenAfter(100));
-        user.Click(IDC_CANCEL_BUTTON);
-    }
     DWORD exitCode = 1234;
-    ASSERT_TRUE(user.Ended(exitCode)) << "the program did not end";
+    if (c.End == Ending::StaysOpen) {
+        EXPECT_TRUE(user.StillOpen());
+        ASSERT_TRUE(user.ClickToEnd(IDC_CANCEL_BUTTON, exitCode)) << "the program did not end";
+    } else {
+        ASSERT_TRUE(user.Ended(exitCode)) << "the program did not end";
+    }
     EXPECT_EQ(exitCode, 0u);
     EXPECT_EQ(ReadStored(), c.End == Ending::Saves ? AsStored(lastShown) : before);
 }
@@ -239,10 +290,14 @@ TEST_F(FirstScreen, ShowsTheJapaneseTitleAndCaptionsTheDefaultsAndFocusOnRun24)
         ++item;
     }
     EXPECT_EQ(item, expected_template::ItemCount);
-    user.Click(IDC_CANCEL_BUTTON);
-    DWORD exitCode = 1234;
-    EXPECT_TRUE(user.Ended(exitCode));
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(user.Close()) << "Cancel did not end the program with exit code 0";
+}
+
+// Clicks a control until the dialog shows exactly the expected states.
+void ClickTo(const UserSession& user, int control, const States& expected)
+{
+    EXPECT_TRUE(user.SendUntil([&] { user.Click(control); }, [&] { return Shown(user) == expected; }))
+        << "after a click on " << control;
 }
 
 TEST_F(FirstScreen, ShowsWhatRegStoredAndTheNextRunShowsWhatOkWrote)
@@ -254,23 +309,48 @@ TEST_F(FirstScreen, ShowsWhatRegStoredAndTheNextRunShowsWhatOkWrote)
         UserSession user;
         ASSERT_TRUE(user.Ready());
         EXPECT_EQ(Shown(user), stored);
-        user.Click(IDC_MMX);
-        user.Click(IDC_MODE_DIRECTDRAW);
         changed[IndexOf(IDC_MMX)] = !changed[IndexOf(IDC_MMX)];
+        ClickTo(user, IDC_MMX, changed);
         changed[IndexOf(IDC_MODE_API)] = false;
-        EXPECT_TRUE(user.Eventually([&] { return Shown(user) == changed; }));
-        PressKey(VK_RETURN);
+        ClickTo(user, IDC_MODE_DIRECTDRAW, changed);
         DWORD exitCode = 1234;
-        ASSERT_TRUE(user.Ended(exitCode));
+        ASSERT_TRUE(user.SendToEnd([] { PressKey(VK_RETURN); }, exitCode));
         EXPECT_EQ(exitCode, 0u);
     }
     EXPECT_EQ(ReadStored(), AsStored(changed));
     UserSession next;
     ASSERT_TRUE(next.Ready());
     EXPECT_EQ(Shown(next), changed);
-    next.Click(IDC_CANCEL_BUTTON);
+    EXPECT_TRUE(next.Close());
+}
+
+// Every other setting stored against its default, so that each control that
+// a click must not touch shows whether it kept what was stored.
+TEST_F(FirstScreen, ClicksChangeOnlyTheirControlsAndNothingIsWrittenBeforeOk)
+{
+    States stored = DefaultStates();
+    for (int i = 0; i < settings_table::Count; i += 2) {
+        stored[i] = !stored[i];
+    }
+    Store(stored);
+    UserSession user;
+    ASSERT_TRUE(user.Ready());
+    const Stored before = ReadStored();
+    ASSERT_EQ(before, AsStored(stored));
+    ASSERT_EQ(Shown(user), stored);
+
+    States expected = stored;
+    for (int control : {IDC_SSE, IDC_MMX, IDC_MODE_API, IDC_MOVECURSOR, IDC_FULLSCREEN}) {
+        const std::size_t changed = IndexOf(control);
+        expected[changed] = control == IDC_MODE_API || !expected[changed];
+        ClickTo(user, control, expected);
+        EXPECT_NE(user.Checked(IDC_MODE_DIRECTDRAW), expected[IndexOf(IDC_MODE_API)]);
+        EXPECT_EQ(ReadStored(), before) << "a click on " << control << " wrote to the registry";
+    }
     DWORD exitCode = 1234;
-    EXPECT_TRUE(next.Ended(exitCode));
+    ASSERT_TRUE(user.ClickToEnd(IDC_OK_BUTTON, exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(ReadStored(), AsStored(expected));
 }
 
 TEST(TwoCopies, EachShowsWhatWasStoredWhenItOpenedAndTheLastOkDecidesEveryValue)
@@ -285,24 +365,20 @@ TEST(TwoCopies, EachShowsWhatWasStoredWhenItOpenedAndTheLastOkDecidesEveryValue)
     EXPECT_EQ(Shown(newer), stored);
 
     newer.Activate();
-    newer.Click(IDC_FULLSCREEN);
-    EXPECT_TRUE(newer.Eventually([&] { return newer.Checked(IDC_FULLSCREEN); }));
-    newer.Click(IDC_OK_BUTTON);
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(newer.Ended(exitCode));
-    EXPECT_EQ(exitCode, 0u);
     States first = stored;
     first[IndexOf(IDC_FULLSCREEN)] = true;
+    ClickTo(newer, IDC_FULLSCREEN, first);
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(newer.ClickToEnd(IDC_OK_BUTTON, exitCode));
+    EXPECT_EQ(exitCode, 0u);
     EXPECT_EQ(ReadStored(), AsStored(first));
 
     older.Activate();
     EXPECT_EQ(Shown(older), stored) << "an open dialog does not reload";
-    older.Click(IDC_SSE);
-    EXPECT_TRUE(older.Eventually([&] { return older.Checked(IDC_SSE); }));
     States last = stored;
     last[IndexOf(IDC_SSE)] = true;
-    older.Click(IDC_OK_BUTTON);
-    ASSERT_TRUE(older.Ended(exitCode));
+    ClickTo(older, IDC_SSE, last);
+    ASSERT_TRUE(older.ClickToEnd(IDC_OK_BUTTON, exitCode));
     EXPECT_EQ(exitCode, 0u);
     EXPECT_EQ(ReadStored(), AsStored(last)) << "the last OK wrote every value, FullScreen included";
 }

@@ -78,10 +78,13 @@ ControlStates Opposite(ControlStates states)
 
 namespace {
 
-// How long a dialog may stay open after the action before the harness
-// decides that the action did not end it.
+// The harness acts on a timer tick and decides at a later tick whether the
+// action ended the dialog. The platform delivers a timer message only when
+// no posted message waits, so by the next tick everything that the action
+// sent or posted (commands, key strokes) has been handled, and an ended
+// dialog has left its loop; one more tick is a margin, not a guess.
 constexpr UINT TickMs = 20;
-constexpr int TicksAfterAction = 15;
+constexpr int TicksAfterAction = 2;
 
 struct ModalRun {
     const std::function<void(HWND)>* Act;
@@ -108,18 +111,38 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
     }
 }
 
-}  // namespace
-
-ModalOutcome RunModal(StartupSettings& settings, const std::function<void(HWND)>& act)
+ModalOutcome RunWithActor(const std::function<INT_PTR()>& runDialog, const std::function<void(HWND)>& act)
 {
     ModalRun run{&act};
     CurrentRun = &run;
     const UINT_PTR timer = SetTimer(nullptr, 0, TickMs, OnTick);
-    const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS), nullptr,
-                                           SettingsDialogProc, reinterpret_cast<LPARAM>(&settings));
+    const INT_PTR result = runDialog();
     KillTimer(nullptr, timer);
     CurrentRun = nullptr;
     return {!run.EndedByHarness, result};
+}
+
+}  // namespace
+
+ModalOutcome RunModal(StartupSettings& settings, const std::function<void(HWND)>& act)
+{
+    return RunWithActor(
+        [&] {
+            return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS), nullptr,
+                                   SettingsDialogProc, reinterpret_cast<LPARAM>(&settings));
+        },
+        act);
+}
+
+ModalOutcome RunProgramDialog(StartupSettings& settings, const std::function<void(HWND)>& act)
+{
+    char noArguments[] = "";
+    return RunWithActor(
+        [&] {
+            settings.RunSettingsDialog(GetModuleHandleA(nullptr), noArguments);
+            return INT_PTR{0};
+        },
+        act);
 }
 
 void PostKey(WORD virtualKey)

@@ -50,5 +50,10 @@ struct ModalOutcome {
 // runs on the dialog's own thread, from inside the dialog manager's loop.
 ModalOutcome RunModal(StartupSettings& settings, const std::function<void(HWND)>& act);
 
+// The same through the program's own RunSettingsDialog, with this test
+// program's module (which holds the same resources) as the instance; its
+// Result is 0, since RunSettingsDialog gives none.
+ModalOutcome RunProgramDialog(StartupSettings& settings, const std::function<void(HWND)>& act);
+
 // Posts a key stroke to the focused control, as the keyboard would deliver it.
 void PostKey(WORD virtualKey);

@@ -12,6 +12,11 @@
 
 namespace expected_template {
 
+// The resource numbers by which the program and anything else (the shell,
+// a resource editor, a translation) address the dialog and the icon.
+inline constexpr WORD DialogId = 101;
+inline constexpr WORD IconGroupId = 102;
+
 inline constexpr char16_t Title[] = u"Marquellﾚｼﾞｽﾄﾘ操作ﾂｰﾙ";
 inline constexpr char16_t FontFace[] = u"ＭＳ Ｐゴシック";
 

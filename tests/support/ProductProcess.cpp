@@ -1,13 +1,12 @@
 #include "ProductProcess.h"
 
-#include "ProductModule.h"
 #include "ProcessDialog.h"
 
 #include <vector>
 
-ProductProcess::ProductProcess(const std::string& arguments)
+ProductProcess::ProductProcess(const std::string& arguments, const std::string& program)
 {
-    std::string commandLine = "\"" + ProductPath() + "\"";
+    std::string commandLine = "\"" + program + "\"";
     if (!arguments.empty()) {
         commandLine += " " + arguments;
     }
@@ -15,8 +14,14 @@ ProductProcess::ProductProcess(const std::string& arguments)
     buffer.push_back('\0');
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &Info)) {
+    // A start that the platform refuses is not the program's doing; under
+    // load Wine was seen to refuse one now and then, so it is asked again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &Info)) {
+            return;
+        }
         Info = {};
+        Sleep(500);
     }
 }
 

@@ -1,13 +1,16 @@
 // The built MarquellConfig.exe started as a process of its own.
 #pragma once
 
+#include "ProductModule.h"
+
 #include <windows.h>
 
 #include <string>
 
 class ProductProcess {
 public:
-    explicit ProductProcess(const std::string& arguments = "");
+    // The built program, or another copy of it at program.
+    explicit ProductProcess(const std::string& arguments = "", const std::string& program = ProductPath());
     // A process still running here is terminated: no test leaves one behind.
     ~ProductProcess();
     ProductProcess(const ProductProcess&) = delete;
