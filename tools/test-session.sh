@@ -1,24 +1,28 @@
 # shellcheck shell=bash
-# Sourced by ./test, bench/run and ./run. start_virtual_display starts Xvfb
-# on a free display number and exports DISPLAY; stop_virtual_display ends it.
+# Sourced by ./test, bench/run, ./run and tools/stress-test.
+# start_virtual_display starts Xvfb on a free display number and exports
+# DISPLAY; stop_virtual_display ends it.
 
 start_virtual_display() {
-    local n
-    for n in $(seq 90 199); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        VIRTUAL_DISPLAY_PID=$!
-        local _
-        for _ in $(seq 100); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            kill -0 "$VIRTUAL_DISPLAY_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null || true
+    local number _
+    number=$(mktemp)
+    # Xvfb picks a free display number itself and writes it out once it
+    # listens, so that suites started side by side never share a display.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+    VIRTUAL_DISPLAY_PID=$!
+    for _ in $(seq 100); do
+        if [ -s "$number" ]; then
+            DISPLAY=":$(tr -dc '0-9' <"$number")"
+            export DISPLAY
+            rm -f "$number"
+            xdpyinfo >/dev/null 2>&1 && return 0
+            break
+        fi
+        kill -0 "$VIRTUAL_DISPLAY_PID" 2>/dev/null || break
+        sleep 0.1
     done
+    rm -f "$number"
+    kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null || true
     echo "could not start a virtual display" >&2
     return 1
 }
