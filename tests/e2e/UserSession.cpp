@@ -3,6 +3,9 @@
 #include "RealInput.h"
 #include "resource.h"
 
+#include <cstdio>
+#include <cstring>
+
 UserSession::UserSession() : Dialog(Program.WaitForDialog())
 {
     if (Dialog != nullptr) {
@@ -75,6 +78,30 @@ bool UserSession::SystemMenuOpen() const
     return search.Found;
 }
 
+namespace {
+
+// Says that an input was sent again, on standard error and, for
+// tools/stress-test, in the harness log that wine-sandbox names.
+void NoteLostInput(DWORD waitedMs)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "input lost: nothing changed within %lu ms, sent again\n", waitedMs);
+    std::fputs(line, stderr);
+    char log[MAX_PATH];
+    if (GetEnvironmentVariableA("MARQUELL_HARNESS_LOG_WIN", log, MAX_PATH) == 0) {
+        return;
+    }
+    const HANDLE file = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(file, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
+        CloseHandle(file);
+    }
+}
+
+}  // namespace
+
 std::vector<LRESULT> UserSession::Look() const
 {
     if (!IsWindow(Dialog) || !IsWindowVisible(Dialog)) {
@@ -100,6 +127,7 @@ bool UserSession::SendUntil(const std::function<void()>& send, const std::functi
         if (Look() != before) {
             return false;
         }
+        NoteLostInput(EffectMs);
     }
     return false;
 }
