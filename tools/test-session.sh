@@ -59,3 +59,17 @@ stop_test_session() {
     [ -n "${TEST_SESSION_DIR:-}" ] && rm -rf "$TEST_SESSION_DIR"
     return 0
 }
+
+# run_every_suite ZIP: both builds' CTest suites, then the Linux launcher's
+# tests on the release ZIP, run from the checkout's top in a started
+# session. Runs them all, and fails when any of them failed.
+run_every_suite() {
+    local zip=$1 preset status=0
+    for preset in x64 x86; do
+        echo "== tests of the $preset build"
+        ctest --preset "$preset" || status=1
+    done
+    echo "== tests of the Linux launcher, from $(basename "$zip")"
+    tests/launcher/launcher-tests "$zip" build/x86/launcher_probe.exe || status=1
+    return "$status"
+}
