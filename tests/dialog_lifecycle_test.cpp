@@ -2,6 +2,7 @@
 // it ends, keyboard focus and tab order, the radio pair, and the frame.
 #include "DialogHarness.h"
 #include "ExpectedTemplate.h"
+#include "GdiObjects.h"
 #include "ProductModule.h"
 #include "RegistryLayout.h"
 #include "RegistrySandbox.h"
@@ -185,9 +186,9 @@ std::vector<DWORD> DrawnPixels(HICON icon)
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
-    const HDC dc = CreateCompatibleDC(nullptr);
-    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    MemoryDc memory;
+    const HDC dc = memory.Get();
+    SelectedObject bitmap(dc, CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     PatBlt(dc, 0, 0, 32, 32, WHITENESS);
     DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
     GdiFlush();
@@ -195,9 +196,6 @@ std::vector<DWORD> DrawnPixels(HICON icon)
     for (DWORD& pixel : pixels) {
         pixel &= 0xFFFFFF;
     }
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     return pixels;
 }
 

@@ -164,14 +164,14 @@ TEST_F(CompiledResources, DialogHeaderIsTheClassicCenteredCaptionedPopup)
     EXPECT_EQ(dialog.ItemCount, 26u);
     EXPECT_EQ(dialog.X, 0);
     EXPECT_EQ(dialog.Y, 0);
-    EXPECT_EQ(dialog.Cx, 339);
-    EXPECT_EQ(dialog.Cy, 279);
+    EXPECT_EQ(dialog.Cx, Width);
+    EXPECT_EQ(dialog.Cy, Height);
     EXPECT_EQ(dialog.MenuOrdinal, 0u);
     EXPECT_EQ(Utf8(dialog.Menu), "");
     EXPECT_EQ(dialog.ClassOrdinal, 0u);
     EXPECT_EQ(Utf8(dialog.ClassName), "");
     EXPECT_EQ(Utf8(dialog.Title), Utf8(Title));
-    EXPECT_EQ(dialog.PointSize, 9u);
+    EXPECT_EQ(dialog.PointSize, PointSize);
     EXPECT_EQ(Utf8(dialog.Face), Utf8(FontFace));
     EXPECT_FALSE(dialog.Overran);
 }

@@ -1,47 +1,13 @@
 #include "DialogTextFit.h"
 
+#include "ExpectedTemplate.h"
+#include "GdiObjects.h"
 #include "Utf8.h"
 
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-// The template's font: 9 points of "ＭＳ Ｐゴシック", weight and italic left to
-// the platform, as the dialog manager asks for it.
-constexpr int TemplatePoints = 9;
-constexpr wchar_t TemplateFace[] = L"ＭＳ Ｐゴシック";
-constexpr int TemplateWidthDlu = 339;
-constexpr int TemplateHeightDlu = 279;
-
-class ScreenDc {
-public:
-    ScreenDc() : Dc(CreateCompatibleDC(nullptr)) {}
-    ~ScreenDc() { DeleteDC(Dc); }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    HDC Get() const { return Dc; }
-
-private:
-    HDC Dc;
-};
-
-class SelectedFont {
-public:
-    SelectedFont(HDC dc, HFONT font) : Dc(dc), Font(font), Previous(SelectObject(dc, font)) {}
-    ~SelectedFont()
-    {
-        SelectObject(Dc, Previous);
-        DeleteObject(Font);
-    }
-    SelectedFont(const SelectedFont&) = delete;
-    SelectedFont& operator=(const SelectedFont&) = delete;
-
-private:
-    HDC Dc;
-    HFONT Font;
-    HGDIOBJ Previous;
-};
 
 HFONT MakeFont(HDC dc, int points, const wchar_t* face, BYTE charset)
 {
@@ -130,17 +96,20 @@ SIZE Measure(HDC dc, const std::u16string& text, UINT format, int width)
 
 std::u16string FamilyDrawnFor(const wchar_t* face, BYTE charset)
 {
-    ScreenDc dc;
-    SelectedFont font(dc.Get(), MakeFont(dc.Get(), TemplatePoints, face, charset));
+    MemoryDc dc;
+    SelectedObject font(dc.Get(), MakeFont(dc.Get(), expected_template::PointSize, face, charset));
     return FamilyOfSelectedFont(dc.Get());
 }
 
 FitReport MeasureDialogTextFit(HWND dialog)
 {
     FitReport report{};
-    ScreenDc screen;
+    MemoryDc screen;
     const HDC dc = screen.Get();
-    SelectedFont font(dc, MakeFont(dc, TemplatePoints, TemplateFace, DEFAULT_CHARSET));
+    // The template's font, weight and italic left to the platform, as the
+    // dialog manager asks for it.
+    SelectedObject font(dc, MakeFont(dc, expected_template::PointSize,
+                                     reinterpret_cast<const wchar_t*>(expected_template::FontFace), DEFAULT_CHARSET));
     report.FamilyDrawn = FamilyOfSelectedFont(dc);
 
     // The dialog's base units, worked out as the dialog manager does.
@@ -150,7 +119,7 @@ FitReport MeasureDialogTextFit(HWND dialog)
     GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &alphabet);
     const int baseX = (alphabet.cx / 26 + 1) / 2;
     const int baseY = metrics.tmHeight;
-    report.ExpectedClient = {MulDiv(TemplateWidthDlu, baseX, 4), MulDiv(TemplateHeightDlu, baseY, 8)};
+    report.ExpectedClient = {MulDiv(expected_template::Width, baseX, 4), MulDiv(expected_template::Height, baseY, 8)};
     RECT client{};
     GetClientRect(dialog, &client);
     report.DialogClient = {client.right, client.bottom};

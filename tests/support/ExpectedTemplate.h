@@ -19,6 +19,10 @@ inline constexpr WORD IconGroupId = 102;
 
 inline constexpr char16_t Title[] = u"Marquellﾚｼﾞｽﾄﾘ操作ﾂｰﾙ";
 inline constexpr char16_t FontFace[] = u"ＭＳ Ｐゴシック";
+inline constexpr WORD PointSize = 9;
+// The dialog's size in dialog units.
+inline constexpr short Width = 339;
+inline constexpr short Height = 279;
 
 inline constexpr WORD ButtonClass = 0x0080;
 inline constexpr WORD StaticClass = 0x0082;
