@@ -35,13 +35,6 @@ bool UserSession::Checked(int control) const
     return SendMessageA(GetDlgItem(Dialog, control), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-std::u16string UserSession::Text(HWND window) const
-{
-    wchar_t text[512] = {};
-    const int length = GetWindowTextW(window, text, 512);
-    return std::u16string(reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(length));
-}
-
 void UserSession::Click(int control) const
 {
     RECT box;

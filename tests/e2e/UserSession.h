@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <string>
 #include <vector>
 
 class UserSession {
@@ -23,7 +22,6 @@ public:
     // The control that has the keyboard focus in the program's thread.
     int FocusedControl() const;
     bool Checked(int control) const;
-    std::u16string Text(HWND window) const;
     void Click(int control) const;
     // Whether the program's window menu (Alt+Space) is open.
     bool SystemMenuOpen() const;

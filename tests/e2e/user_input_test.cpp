@@ -7,6 +7,7 @@
 #include "RegTool.h"
 #include "SettingsTable.h"
 #include "UserSession.h"
+#include "WindowText.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
@@ -278,13 +279,13 @@ TEST_F(FirstScreen, ShowsTheJapaneseTitleAndCaptionsTheDefaultsAndFocusOnRun24)
     EXPECT_EQ(Shown(user), DefaultStates());
     EXPECT_TRUE(user.Checked(IDC_MODE_DIRECTDRAW));
 
-    const std::u16string title = user.Text(user.Window());
+    const std::u16string title = WindowText(user.Window());
     EXPECT_EQ(title, expected_template::Title);
     EXPECT_EQ(title.find(u'?'), std::u16string::npos);
     std::size_t item = 0;
     for (HWND child = GetWindow(user.Window(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         ASSERT_LT(item, expected_template::ItemCount);
-        const std::u16string caption = user.Text(child);
+        const std::u16string caption = WindowText(child);
         EXPECT_EQ(caption, expected_template::Items[item].Caption) << "item #" << item + 1;
         EXPECT_EQ(caption.find(u'?'), std::u16string::npos) << "item #" << item + 1;
         ++item;

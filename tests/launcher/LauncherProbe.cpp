@@ -13,6 +13,7 @@
 #include "ExpectedTemplate.h"
 #include "ProcessDialog.h"
 #include "Utf8.h"
+#include "WindowText.h"
 
 #include <windows.h>
 
@@ -21,13 +22,6 @@
 #include <string>
 
 namespace {
-
-std::u16string Text(HWND window)
-{
-    wchar_t text[512] = {};
-    const int length = GetWindowTextW(window, text, 512);
-    return std::u16string(reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(length));
-}
 
 std::string ProgramOf(HWND window)
 {
@@ -49,7 +43,8 @@ int CaptionsThatDiffer(HWND dialog)
     int differing = 0;
     std::size_t item = 0;
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT), ++item) {
-        differing += item >= expected_template::ItemCount || Text(child) != expected_template::Items[item].Caption;
+        differing +=
+            item >= expected_template::ItemCount || WindowText(child) != expected_template::Items[item].Caption;
     }
     return differing + static_cast<int>(item < expected_template::ItemCount ? expected_template::ItemCount - item : 0);
 }
@@ -73,7 +68,7 @@ int main(int argc, char** argv)
     bool allOk = true;
     std::printf("program: %s\n", ProgramOf(dialog).c_str());
 
-    const std::u16string title = Text(dialog);
+    const std::u16string title = WindowText(dialog);
     const bool titleOk = title == expected_template::Title;
     std::printf("title: %s\n", titleOk ? "ok" : Utf8(title).c_str());
     allOk &= titleOk;

@@ -3,6 +3,7 @@
 #include "ExpectedTemplate.h"
 #include "GdiObjects.h"
 #include "Utf8.h"
+#include "WindowText.h"
 
 #include <cstdio>
 #include <vector>
@@ -68,13 +69,6 @@ std::u16string FamilyOfSelectedFont(HDC dc)
     std::vector<BYTE> table(size);
     GetFontData(dc, NameTag, 0, table.data(), size);
     return FamilyFromNameTable(table);
-}
-
-std::u16string WindowText(HWND window)
-{
-    wchar_t text[512] = {};
-    const int length = GetWindowTextW(window, text, 512);
-    return std::u16string(reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(length));
 }
 
 bool ClassIs(HWND window, const wchar_t* name)
