@@ -204,12 +204,11 @@ std::vector<DWORD> DrawnPixels(HICON icon)
 std::vector<DWORD> ResourcePixels()
 {
     ProductModule product;
-    const HRSRC found = FindResourceA(product.Handle(), MAKEINTRESOURCEA(1), RT_ICON);
-    if (found == nullptr || SizeofResource(product.Handle(), found) != 744) {
+    const std::vector<BYTE> image = ResourceBytes(product.Handle(), RT_ICON, 1);
+    if (image.size() != 744) {
         return {};
     }
-    const auto* image = static_cast<const BYTE*>(LockResource(LoadResource(product.Handle(), found)));
-    const BYTE* palette = image + 40;
+    const BYTE* palette = image.data() + 40;
     const BYTE* rows = palette + 16 * 4;
     std::vector<DWORD> pixels;
     for (int y = 0; y < 32; ++y) {

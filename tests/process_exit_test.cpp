@@ -1,6 +1,7 @@
 // The built program as a process: whichever way its dialog ends, and when
 // there is no dialog to show, it exits 0.
 #include "ExpectedTemplate.h"
+#include "ProductModule.h"
 #include "ProductProcess.h"
 #include "resource.h"
 
@@ -44,16 +45,6 @@ TEST_P(ProgramExit, ExitCodeIsZero)
 
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramExit, ::testing::ValuesIn(Exits),
                          [](const auto& info) { return std::string(info.param.Name); });
-
-std::vector<BYTE> ResourceBytes(HMODULE module, LPCSTR type, WORD id)
-{
-    const HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), type);
-    if (found == nullptr) {
-        return {};
-    }
-    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
-    return std::vector<BYTE>(data, data + SizeofResource(module, found));
-}
 
 // A copy of the built program whose dialog template has been taken out (its
 // icon stays), in a folder of its own that goes with it. Wine's

@@ -140,15 +140,7 @@ class CompiledResources : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(Module.Handle(), nullptr) << "cannot load " << ProductPath(); }
 
-    std::vector<BYTE> Resource(LPCSTR type, WORD id) const
-    {
-        HRSRC found = FindResourceA(Module.Handle(), MAKEINTRESOURCEA(id), type);
-        if (found == nullptr) {
-            return {};
-        }
-        const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(Module.Handle(), found)));
-        return std::vector<BYTE>(data, data + SizeofResource(Module.Handle(), found));
-    }
+    std::vector<BYTE> Resource(LPCSTR type, WORD id) const { return ResourceBytes(Module.Handle(), type, id); }
 
     ProductModule Module;
 };

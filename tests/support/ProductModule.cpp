@@ -20,3 +20,13 @@ ProductModule::~ProductModule()
         FreeLibrary(Module);
     }
 }
+
+std::vector<BYTE> ResourceBytes(HMODULE module, LPCSTR type, WORD id)
+{
+    const HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), type);
+    if (found == nullptr) {
+        return {};
+    }
+    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    return std::vector<BYTE>(data, data + SizeofResource(module, found));
+}

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // Full path of MarquellConfig.exe in this test program's folder.
 std::string ProductPath();
@@ -20,3 +21,6 @@ public:
 private:
     HMODULE Module = nullptr;
 };
+
+// The bytes of one resource of a loaded module; empty when it has none.
+std::vector<BYTE> ResourceBytes(HMODULE module, LPCSTR type, WORD id);
