@@ -1,0 +1,54 @@
+"""The Japanese code page (932) that the dialog's texts need.
+
+Wine takes the ANSI code page from the system locale, which it reads from
+LC_CTYPE, and the user's locale (the prefix's regional settings: date and
+number formats, the keyboard list) from LC_MESSAGES. Where the C library
+lacks a locale named there, Wine falls back to the name in LC_ALL, for both.
+Whenever the user's locale differs from the one that the prefix last saw,
+Wine resets the prefix's regional settings to the new locale's defaults.
+
+So where this system has a Japanese locale and the player's own, only
+LC_CTYPE is made Japanese, and the prefix keeps the player's regional
+settings; elsewhere LC_ALL must name Japanese, and Wine makes the prefix's
+regional settings Japanese ones.
+"""
+
+from __future__ import annotations
+
+import locale
+from typing import Dict, Tuple
+
+JAPANESE = "ja_JP.UTF-8"
+JAPANESE_LOCALE_ID = "00000411"
+_NO_LOCALE = ("", "C", "POSIX")
+
+
+def c_library_has(name: str) -> bool:
+    """Whether the C library here can switch to locale name."""
+    previous = locale.setlocale(locale.LC_CTYPE)
+    try:
+        locale.setlocale(locale.LC_CTYPE, name)
+        return True
+    except locale.Error:
+        return False
+    finally:
+        locale.setlocale(locale.LC_CTYPE, previous)
+
+
+def users_locale(env: Dict[str, str]) -> str:
+    """The locale whose messages the player's programs use."""
+    return env.get("LC_ALL") or env.get("LC_MESSAGES") or env.get("LANG") or ""
+
+
+def japanese_environment(env: Dict[str, str], has_locale=c_library_has) -> Tuple[Dict[str, str], bool]:
+    """The environment that gives Wine code page 932, and whether it keeps
+    the player's own locale, and so the prefix's regional settings."""
+    env = dict(env)
+    own = users_locale(env)
+    if own.split(".")[0] not in _NO_LOCALE and has_locale(JAPANESE) and has_locale(own):
+        env.pop("LC_ALL", None)
+        env["LC_CTYPE"] = JAPANESE
+        env["LC_MESSAGES"] = own
+        return env, True
+    env["LC_ALL"] = JAPANESE
+    return env, False

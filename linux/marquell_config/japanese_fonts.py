@@ -1,0 +1,152 @@
+"""What a prefix needs for Japanese dialogs to look as on Windows.
+
+- The Japanese Windows font names (ＭＳ Ｐゴシック, MS PGothic, ＭＳ ゴシック,
+  MS Gothic, MS UI Gothic and its full-width spelling) get replacements in
+  HKCU\\Software\\Wine\\Fonts\\Replacements: a list of free Japanese
+  families, of which Wine uses the first one installed; proportional
+  families for the proportional names, fixed-pitch ones for the fixed
+  names. Without them Wine falls back to the first Japanese font it meets,
+  and a dialog laid out for ＭＳ Ｐゴシック cuts its captions off.
+- The build's own fonts folder (its Marlett draws the title-bar buttons) is
+  added to HKCU\\Software\\Wine\\Fonts\\Path, where Debian's Wine needs it.
+
+Only what the prefix lacks is added: a replacement that is there already,
+under any spelling of its name's case, stays as it is, and an existing Path
+is extended, keeping its type, never replaced.
+"""
+
+from __future__ import annotations
+
+from dataclasses import dataclass, field
+from typing import List, Optional, Tuple
+
+from .wine_registry import REG_EXPAND_SZ, REG_MULTI_SZ, REG_SZ, Registry, Value
+
+FONTS_KEY = "Software\\Wine\\Fonts"
+REPLACEMENTS_KEY = FONTS_KEY + "\\Replacements"
+EXTERNAL_FONTS_KEY = FONTS_KEY + "\\External Fonts"
+INTERNATIONAL_KEY = "Control Panel\\International"
+KEYS = (FONTS_KEY, REPLACEMENTS_KEY, EXTERNAL_FONTS_KEY, INTERNATIONAL_KEY)
+
+# Best first. Monapo, Ume P Gothic and Mona keep to the metrics of
+# ＭＳ Ｐゴシック closely enough that such dialogs show every caption whole;
+# the others come close (a caption or two a few pixels short) and are still
+# far better than Wine's fallback.
+FITTING = ("Monapo", "Ume P Gothic", "Mona")
+PROPORTIONAL = FITTING + ("IPAPGothic", "TakaoPGothic", "VL PGothic", "IPAexGothic", "MigMix 1P", "Noto Sans CJK JP")
+FIXED = ("IPAGothic", "Ume Gothic", "TakaoGothic", "VL Gothic", "MigMix 1M", "Noto Sans Mono CJK JP")
+FACES: Tuple[Tuple[str, Tuple[str, ...]], ...] = (
+    ("ＭＳ Ｐゴシック", PROPORTIONAL),
+    ("MS PGothic", PROPORTIONAL),
+    ("ＭＳ ＵＩ Ｇｏｔｈｉｃ", PROPORTIONAL),
+    ("MS UI Gothic", PROPORTIONAL),
+    ("ＭＳ ゴシック", FIXED),
+    ("MS Gothic", FIXED),
+)
+FITTING_PACKAGES = "fonts-monapo, fonts-horai-umefont or fonts-mona"
+
+
+@dataclass
+class Plan:
+    """What a prefix lacks: replacements to add, and the new Path value."""
+
+    faces: List[str] = field(default_factory=list)
+    path: Optional[Value] = None
+    fonts_folder: Optional[str] = None  # as Windows sees it
+
+    @property
+    def empty(self) -> bool:
+        return not self.faces and self.path is None
+
+    def values(self) -> List[Tuple[str, List[Value]]]:
+        """The keys and values to import (full key names)."""
+        keys = []
+        if self.path is not None:
+            keys.append(("HKEY_CURRENT_USER\\" + FONTS_KEY, [self.path]))
+        if self.faces:
+            families = dict(FACES)
+            keys.append(
+                ("HKEY_CURRENT_USER\\" + REPLACEMENTS_KEY, [Value(face, REG_MULTI_SZ, list(families[face])) for face in self.faces])
+            )
+        return keys
+
+    def summary(self) -> str:
+        parts = []
+        if self.faces:
+            parts.append("font replacements for " + ", ".join(self.faces))
+        if self.path is not None:
+            parts.append("Wine's fonts folder %s to the font path" % self.fonts_folder)
+        return " and ".join(parts)
+
+
+def windows_path(unix_path: str) -> str:
+    """A Unix folder as Windows programs see it: Wine maps drive Z: to /."""
+    return "Z:" + unix_path.replace("/", "\\")
+
+
+def _path_entries(value: Value) -> List[str]:
+    data = value.data
+    text = ";".join(data) if isinstance(data, list) else str(data)
+    return [entry for entry in text.split(";") if entry]
+
+
+def extended_path(present: Optional[Value], folder: str) -> Optional[Value]:
+    """The Path value with folder added at its end, of the same type as the
+    value there; None when the folder is in it already."""
+    if present is None or present.type not in (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ):
+        return Value("Path", REG_SZ, folder)
+    if folder.casefold() in (entry.casefold() for entry in _path_entries(present)):
+        return None
+    if present.type == REG_MULTI_SZ:
+        items = list(present.data) if isinstance(present.data, list) else [str(present.data)]
+        if items:
+            items[-1] = items[-1] + ";" + folder if items[-1] else folder
+        else:
+            items = [folder]
+        return Value(present.name, REG_MULTI_SZ, items)
+    text = str(present.data)
+    return Value(present.name, present.type, text + ";" + folder if text else folder)
+
+
+def plan(registry: Registry, fonts_folder: Optional[str]) -> Plan:
+    """What the prefix, as registry shows it, lacks. fonts_folder is the
+    Wine build's own fonts folder (a Unix path) when it has Marlett."""
+    result = Plan()
+    replacements = registry.key(REPLACEMENTS_KEY)
+    for face, _ in FACES:
+        if replacements is None or replacements.value(face) is None:
+            result.faces.append(face)
+    if fonts_folder is not None:
+        folder = windows_path(fonts_folder)
+        fonts = registry.key(FONTS_KEY)
+        result.path = extended_path(fonts.value("Path") if fonts else None, folder)
+        result.fonts_folder = folder
+    return result
+
+
+def missing_faces(registry: Registry, faces: List[str]) -> List[str]:
+    replacements = registry.key(REPLACEMENTS_KEY)
+    return [face for face in faces if replacements is None or replacements.value(face) is None]
+
+
+def has_fitting_font(registry: Registry) -> bool:
+    """Whether Wine has found a family that fits such dialogs whole: it
+    lists every font file it found under External Fonts, by full name."""
+    key = registry.key(EXTERNAL_FONTS_KEY)
+    if key is None:
+        return False
+    for value in key.values.values():
+        name = value.name
+        if name.endswith(")") and " (" in name:
+            name = name[: name.rindex(" (")]
+        if name.endswith(" Regular"):
+            name = name[: -len(" Regular")]
+        if name in FITTING:
+            return True
+    return False
+
+
+def users_locale_id(registry: Registry) -> Optional[str]:
+    key = registry.key(INTERNATIONAL_KEY)
+    value = key.value("Locale") if key else None
+    return str(value.data) if value is not None else None

@@ -1,0 +1,130 @@
+"""Lutris: the prefixes of its Wine games and its Wine runners.
+
+A game's settings are <config>/games/<slug>-<time>.yml, written by PyYAML:
+"game: prefix:" names the prefix (else it lies above "game: exe:"), and
+"wine: version:" the runner, else <config>/runners/wine.yml names it.
+<config> is ~/.config/lutris where that folder exists, else
+~/.local/share/lutris (Lutris 0.5.15 and later); the Flatpak keeps both under
+~/.var/app/net.lutris.Lutris. Runners are <data>/runners/wine/<version>
+(Protons too since 0.5.20; runners/proton before), or where runner_dir in
+lutris.conf says. New games go to ~/Games/<slug> unless system.yml's
+game_path says otherwise.
+"""
+
+from __future__ import annotations
+
+import configparser
+import os
+from typing import Any, Dict, Iterator, List, Optional
+
+from . import block_yaml
+from .prefixes import Prefix, prefix_inside
+from .wine_builds import WineBuild, builds_below
+
+NAME = "Lutris"
+
+
+def _read_yaml(path: str) -> Any:
+    try:
+        return block_yaml.load(path)
+    except (OSError, UnicodeDecodeError, block_yaml.FormatError):
+        return None
+
+
+def _section(document: Any, name: str) -> Dict[str, Any]:
+    value = document.get(name) if isinstance(document, dict) else None
+    return value if isinstance(value, dict) else {}
+
+
+def _string(section: Dict[str, Any], name: str) -> Optional[str]:
+    value = section.get(name)
+    return value if isinstance(value, str) and value else None
+
+
+def _listdir(folder: str) -> List[str]:
+    try:
+        return sorted(os.listdir(folder))
+    except OSError:
+        return []
+
+
+class Lutris:
+    def __init__(self, home: str) -> None:
+        self.home = home
+        native = (os.path.join(home, ".config", "lutris"), os.path.join(home, ".local", "share", "lutris"))
+        flatpak = os.path.join(home, ".var", "app", "net.lutris.Lutris")
+        sandboxed = (os.path.join(flatpak, "config", "lutris"), os.path.join(flatpak, "data", "lutris"))
+        # (config folder, data folder) of each installation; both config
+        # folders are read, as files are not moved when Lutris changes.
+        self.installations = [(native[0], native[1]), (native[1], native[1]), (sandboxed[0], sandboxed[1]),
+                              (sandboxed[1], sandboxed[1])]
+
+    def _expand(self, path: str) -> str:
+        if path == "~" or path.startswith("~/"):
+            return self.home + path[1:]
+        return path
+
+    def prefixes(self) -> Iterator[Prefix]:
+        seen = set()
+        for config, _ in self.installations:
+            if config in seen:
+                continue
+            seen.add(config)
+            default = _string(_section(_read_yaml(os.path.join(config, "runners", "wine.yml")), "wine"), "version")
+            games = os.path.join(config, "games")
+            for name in _listdir(games):
+                if not name.endswith(".yml"):
+                    continue
+                document = _read_yaml(os.path.join(games, name))
+                game = _section(document, "game")
+                version = _string(_section(document, "wine"), "version") or default
+                path = self._game_prefix(game)
+                if path is not None:
+                    slug = name[: -len(".yml")].rsplit("-", 1)[0]
+                    yield Prefix(path, manager=NAME, title=slug, wanted_builds=[version] if version else [])
+        for folder in self._game_folders():
+            path = prefix_inside(folder)
+            if path is not None:
+                yield Prefix(path, manager=NAME, title=os.path.basename(folder))
+
+    def _game_prefix(self, game: Dict[str, Any]) -> Optional[str]:
+        prefix = _string(game, "prefix")
+        if prefix:
+            return prefix_inside(self._expand(prefix))
+        exe = _string(game, "exe")
+        if exe and os.path.isabs(self._expand(exe)):
+            # Lutris looks for the prefix above the game's program.
+            folder = os.path.dirname(self._expand(exe))
+            while folder not in ("/", ""):
+                for candidate in (folder, os.path.join(folder, "prefix"), os.path.join(folder, "pfx")):
+                    if os.path.isdir(os.path.join(candidate, "drive_c")) and prefix_inside(candidate) == candidate:
+                        return candidate
+                folder = os.path.dirname(folder)
+        return None
+
+    def _game_folders(self) -> Iterator[str]:
+        roots = [os.path.join(self.home, "Games")]
+        for config, _ in self.installations:
+            game_path = _string(_section(_read_yaml(os.path.join(config, "system.yml")), "system"), "game_path")
+            if game_path:
+                roots.append(self._expand(game_path))
+        for root in dict.fromkeys(roots):
+            for name in _listdir(root):
+                yield os.path.join(root, name)
+
+    def runner_folders(self) -> List[str]:
+        folders = []
+        for config, data in self.installations:
+            runners = os.path.join(data, "runners")
+            settings = configparser.ConfigParser(interpolation=None)
+            try:
+                settings.read(os.path.join(config, "lutris.conf"), encoding="utf-8")
+                runners = self._expand(settings.get("lutris", "runner_dir", fallback=runners) or runners)
+            except (configparser.Error, UnicodeDecodeError):
+                pass
+            folders += [os.path.join(runners, "wine"), os.path.join(runners, "proton")]
+        return list(dict.fromkeys(folders))
+
+    def builds(self) -> Iterator[WineBuild]:
+        for folder in self.runner_folders():
+            yield from builds_below(folder, NAME)

@@ -1,0 +1,35 @@
+"""Prefixes of plain Wine: Wine's default ~/.wine, and winetricks' prefixes
+in ~/.local/share/wineprefixes. They belong to no launcher: the Wine on the
+PATH runs them, as plain "wine" would."""
+
+from __future__ import annotations
+
+import os
+from typing import Iterator
+
+from .prefixes import Prefix, prefix_inside
+from .wine_builds import WineBuild
+
+
+class PlainWine:
+    def __init__(self, home: str) -> None:
+        self.home = home
+
+    def default_prefix(self) -> str:
+        return os.path.join(self.home, ".wine")
+
+    def prefixes(self) -> Iterator[Prefix]:
+        if prefix_inside(self.default_prefix()) == self.default_prefix():
+            yield Prefix(self.default_prefix())
+        winetricks = os.path.join(self.home, ".local", "share", "wineprefixes")
+        try:
+            names = sorted(os.listdir(winetricks))
+        except OSError:
+            return
+        for name in names:
+            path = prefix_inside(os.path.join(winetricks, name))
+            if path:
+                yield Prefix(path)
+
+    def builds(self) -> Iterator[WineBuild]:
+        return iter(())

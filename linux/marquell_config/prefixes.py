@@ -1,0 +1,81 @@
+"""Wine prefixes: what a prefix folder tells about itself."""
+
+from __future__ import annotations
+
+import os
+import re
+from dataclasses import dataclass, field
+from typing import List, Optional
+
+from . import wine_registry
+
+# The key of Marquell's settings, relative to HKEY_CURRENT_USER.
+MARQUELL_KEY = "Software\\Tessaline\\Marquell"
+
+
+@dataclass
+class Prefix:
+    """A Wine prefix and what is known of who keeps it.
+
+    manager: the launcher that made and runs the prefix ("Steam", "Lutris",
+    ...), or None for a prefix of plain Wine (~/.wine, winetricks').
+    wanted_builds: names or paths of the Wine builds that the manager's
+    settings name for it, best first (a hint among builds of equal stamp).
+    steam_compat: for a Steam prefix, its compatdata/APPID folder; and
+    steam_root, the Steam installation that owns it."""
+
+    path: str
+    manager: Optional[str] = None
+    title: Optional[str] = None  # the game's name, where the manager says it
+    wanted_builds: List[str] = field(default_factory=list)
+    steam_compat: Optional[str] = None
+    steam_root: Optional[str] = None
+
+    @property
+    def exists(self) -> bool:
+        return is_prefix(self.path)
+
+
+def is_prefix(path: str) -> bool:
+    return os.path.isfile(os.path.join(path, "system.reg"))
+
+
+def prefix_inside(folder: str) -> Optional[str]:
+    """The prefix that a folder stands for: itself, or its pfx subfolder
+    (Proton's layout, which Lutris and Heroic use too)."""
+    if is_prefix(folder):
+        return folder
+    inner = os.path.join(folder, "pfx")
+    return inner if is_prefix(inner) else None
+
+
+def update_stamp(path: str) -> Optional[str]:
+    """What the prefix's .update-timestamp says, read as Wine reads it: the
+    modification time of the wine.inf of the Wine that last set the prefix
+    up (decimal seconds, "0" for anything else), "disable" when the file
+    begins with that word (Wine then never updates the prefix), or None
+    without the file (then any Wine updates it)."""
+    try:
+        with open(os.path.join(path, ".update-timestamp"), "rb") as file:
+            head = file.read(99)
+    except FileNotFoundError:
+        return None
+    except OSError:
+        return "disable"  # Wine leaves a prefix alone whose file it cannot open
+    if head.startswith(b"disable"):
+        return "disable"
+    digits = re.match(rb"\s*\+?(\d+)", head)
+    return str(int(digits.group(1))) if digits else "0"
+
+
+def architecture(path: str) -> Optional[str]:
+    """"win32" or "win64", as the prefix's system.reg says."""
+    return wine_registry.saved_arch(os.path.join(path, "system.reg"))
+
+
+def holds_marquell(path: str) -> bool:
+    return wine_registry.saved_has_key(os.path.join(path, "user.reg"), MARQUELL_KEY)
+
+
+def real_path(path: str) -> str:
+    return os.path.realpath(path)

@@ -1,0 +1,211 @@
+"""Wine builds: the system's Wine and the builds that game launchers keep
+(Proton, Lutris' runners, ...), where each keeps its files, and how to run
+a program with one of them.
+
+A prefix remembers which build set it up: its .update-timestamp holds the
+modification time of that build's wine.inf, in seconds. Any other build
+would update the prefix before starting anything there.
+"""
+
+from __future__ import annotations
+
+import os
+import shutil
+from dataclasses import dataclass
+from typing import Dict, List, Optional
+
+SYSTEM = "system"
+
+# The layouts that a build's folder may have, as (folder of bin/ and
+# share/, whether it is a Proton's files/ folder).
+_LAYOUTS = (("files", True), ("dist", True), ("", False))
+
+
+@dataclass
+class WineBuild:
+    """One Wine build. home is the folder of its bin/, lib/ and share/;
+    folder, the folder that its manager shows (a Proton's own folder, above
+    files/). command is set for the Wine that is found on the PATH, which is
+    run by that name, as plain "wine" would be."""
+
+    folder: str
+    home: str
+    manager: str
+    name: str
+    proton: bool = False
+    command: Optional[str] = None
+    # CrossOver's wine starts programs in a bottle, named by the folder.
+    bottles: bool = False
+
+    @property
+    def bin_dir(self) -> str:
+        return os.path.join(self.home, "bin")
+
+    @property
+    def inf(self) -> str:
+        return os.path.join(self.home, "share", "wine", "wine.inf")
+
+    @property
+    def fonts_dir(self) -> str:
+        return os.path.join(self.home, "share", "wine", "fonts")
+
+    def stamp(self) -> Optional[str]:
+        """The time stamp that this build leaves in the prefixes it sets up."""
+        try:
+            return str(int(os.stat(self.inf).st_mtime))
+        except OSError:
+            return None
+
+    def supports_64bit(self) -> bool:
+        for name in ("wine64",):
+            if os.path.isfile(os.path.join(self.bin_dir, name)):
+                return True
+        if self.command is not None:
+            if shutil.which("wine64"):
+                return True
+            for loader in ("/usr/lib/wine/wine64", "/usr/lib64/wine/wine64"):
+                if os.path.isfile(loader):
+                    return True
+            return is_64bit_elf(os.path.realpath(self.command))
+        return is_64bit_elf(os.path.join(self.bin_dir, "wine"))
+
+    def command_line(self, win64: bool, prefix: str) -> List[str]:
+        """The command that starts a Windows program in prefix."""
+        if self.bottles:
+            return [os.path.join(self.bin_dir, "wine"), "--bottle", os.path.basename(prefix.rstrip("/"))]
+        return [self.loader(win64)]
+
+    def loader(self, win64: bool) -> str:
+        """The program that starts Windows programs: wine64 for 64-bit ones
+        where the build has it, else wine (which in newer builds runs both)."""
+        if self.command is not None:
+            return self.command
+        wine64 = os.path.join(self.bin_dir, "wine64")
+        if win64 and os.path.isfile(wine64):
+            return wine64
+        wine = os.path.join(self.bin_dir, "wine")
+        return wine if os.path.isfile(wine) else wine64
+
+    def environment(self, base: Dict[str, str], prefix: str) -> Dict[str, str]:
+        """The environment for running this build in prefix, as its launcher
+        sets it: its own programs and libraries first, and the same
+        synchronisation (esync, fsync) as a wineserver that already runs
+        there, which one of another kind could not share."""
+        env = dict(base)
+        if self.command is not None:
+            return env
+        env["PATH"] = self.bin_dir + (os.pathsep + env["PATH"] if env.get("PATH") else "")
+        env.pop("WINEDLLPATH", None)
+        if self.proton:
+            dll_paths = [path for path in ("lib64/wine", "lib/vkd3d", "lib/wine") if os.path.isdir(os.path.join(self.home, path))]
+            env["WINEDLLPATH"] = os.pathsep.join(os.path.join(self.home, path) for path in dll_paths)
+            libraries = [
+                os.path.join(self.home, path)
+                for path in ("lib64", "lib", "lib/x86_64-linux-gnu", "lib/i386-linux-gnu")
+                if os.path.isdir(os.path.join(self.home, path))
+            ]
+            present = env.get("LD_LIBRARY_PATH")
+            env["LD_LIBRARY_PATH"] = os.pathsep.join(libraries + ([present] if present else []))
+            for variable, off in (("WINEESYNC", "PROTON_NO_ESYNC"), ("WINEFSYNC", "PROTON_NO_FSYNC")):
+                if env.get(off, "0") in ("", "0"):
+                    env.setdefault(variable, "1")
+        running = wineserver_environment(prefix, env.get("HOME", ""))
+        if running is not None:
+            for variable in _SYNC:
+                if running.get(variable):
+                    env[variable] = running[variable]
+                else:
+                    env.pop(variable, None)
+        return env
+
+    def describe(self) -> str:
+        if self.manager == SYSTEM:
+            return "%s (%s)" % (self.name, self.command or self.loader(True))
+        return "%s's %s (%s)" % (self.manager, self.name, self.folder)
+
+
+# What a wineserver and every process that uses it must agree on.
+_SYNC = ("WINEESYNC", "WINEFSYNC")
+
+
+def wineserver_environment(prefix: str, home: str) -> Optional[Dict[str, str]]:
+    """The environment of a wineserver that runs for prefix, if one does."""
+    wanted = os.path.realpath(prefix)
+    try:
+        processes = [name for name in os.listdir("/proc") if name.isdigit()]
+    except OSError:
+        return None
+    for pid in processes:
+        try:
+            with open("/proc/%s/comm" % pid, "rb") as file:
+                if file.read().strip() != b"wineserver":
+                    continue
+            with open("/proc/%s/environ" % pid, "rb") as file:
+                pairs = [item.split(b"=", 1) for item in file.read().split(b"\0") if b"=" in item]
+        except OSError:
+            continue
+        env = {key.decode("utf-8", "replace"): value.decode("utf-8", "replace") for key, value in pairs}
+        served = env.get("WINEPREFIX") or os.path.join(env.get("HOME", home), ".wine")
+        if os.path.realpath(served) == wanted:
+            return env
+    return None
+
+
+def is_64bit_elf(path: str) -> bool:
+    try:
+        with open(path, "rb") as file:
+            head = file.read(5)
+    except OSError:
+        return False
+    return head[:4] == b"\x7fELF" and head[4:5] == b"\x02"
+
+
+def build_in(folder: str, manager: str, name: Optional[str] = None) -> Optional[WineBuild]:
+    """The Wine build in folder, in any of the layouts that builds have:
+    a Proton's files/ (dist/ in old ones), or bin/ and share/ at the top."""
+    for sub, proton in _LAYOUTS:
+        home = os.path.join(folder, sub) if sub else folder
+        if os.path.isfile(os.path.join(home, "share", "wine", "wine.inf")) and (
+            os.path.isfile(os.path.join(home, "bin", "wine")) or os.path.isfile(os.path.join(home, "bin", "wine64"))
+        ):
+            is_proton = proton or os.path.isfile(os.path.join(folder, "proton"))
+            return WineBuild(folder, home, manager, name or os.path.basename(folder.rstrip("/")), is_proton)
+    return None
+
+
+def builds_below(parent: str, manager: str) -> List[WineBuild]:
+    """The builds in the folders of parent, by name."""
+    try:
+        names = sorted(os.listdir(parent))
+    except OSError:
+        return []
+    found = []
+    for entry in names:
+        build = build_in(os.path.join(parent, entry), manager)
+        if build is not None:
+            found.append(build)
+    return found
+
+
+def system_wine(path: Optional[str] = None) -> Optional[WineBuild]:
+    """The Wine that "wine" starts on the PATH, with its wine.inf."""
+    command = shutil.which("wine", path=path)
+    if command is None:
+        return None
+    real = os.path.realpath(command)
+    bin_dir = os.path.dirname(real)
+    for inf in (
+        os.path.join(bin_dir, "..", "share", "wine", "wine.inf"),
+        os.path.join(bin_dir, "..", "..", "share", "wine", "wine.inf"),
+        "/usr/share/wine/wine.inf",
+        "/usr/local/share/wine/wine.inf",
+    ):
+        if os.path.isfile(inf):
+            home = os.path.normpath(os.path.join(os.path.dirname(inf), "..", ".."))
+            return WineBuild(home, home, SYSTEM, "wine", command=command)
+    return WineBuild(bin_dir, os.path.dirname(bin_dir), SYSTEM, "wine", command=command)
+
+
+def other_system_builds() -> List[WineBuild]:
+    """WineHQ's packages, which stand beside the distribution's Wine."""
+    return [build for build in (build_in("/opt/" + name, SYSTEM) for name in ("wine-stable", "wine-devel", "wine-staging")) if build]

@@ -1,0 +1,386 @@
+"""Wine's registry files.
+
+Two formats: the files in which the wineserver saves a prefix's registry
+(user.reg, system.reg: keys relative to their root, names and strings with
+C-like escapes, non-ASCII as \\x escapes), and the .reg files that regedit
+exports and imports (UTF-16 with a byte-order mark, full key names, strings
+with only \\\\ and \\" escaped, other string types as hex). Names of keys and
+values are compared as the registry compares them: ignoring case.
+"""
+
+from __future__ import annotations
+
+import re
+from typing import Dict, Iterable, List, NamedTuple, Optional, Tuple, Union
+
+REG_SZ = 1
+REG_EXPAND_SZ = 2
+REG_BINARY = 3
+REG_DWORD = 4
+REG_MULTI_SZ = 7
+STRING_TYPES = (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ)
+
+Data = Union[str, List[str], int, bytes]
+
+
+class FormatError(ValueError):
+    """A registry file that is not in the format it claims."""
+
+
+class Value(NamedTuple):
+    name: str  # "" for a key's default value
+    type: int
+    data: Data  # str (SZ, EXPAND_SZ), list of str (MULTI_SZ), int (DWORD), else bytes
+
+
+class Key:
+    def __init__(self, name: str) -> None:
+        self.name = name
+        self.values: Dict[str, Value] = {}
+
+    def value(self, name: str) -> Optional[Value]:
+        return self.values.get(name.casefold())
+
+    def add(self, value: Value) -> None:
+        self.values[value.name.casefold()] = value
+
+
+class Registry:
+    """The keys of one file, by name (ignoring case); arch is the prefix's
+    architecture ("win32", "win64") where the file says it."""
+
+    def __init__(self) -> None:
+        self.keys: Dict[str, Key] = {}
+        self.arch: Optional[str] = None
+
+    def key(self, name: str) -> Optional[Key]:
+        return self.keys.get(name.casefold())
+
+    def add_key(self, name: str) -> Key:
+        key = self.keys.get(name.casefold())
+        if key is None:
+            key = self.keys[name.casefold()] = Key(name)
+        return key
+
+
+# --- Strings --------------------------------------------------------------
+
+_C_ESCAPES = {"a": "\a", "b": "\b", "e": "\x1b", "f": "\f", "n": "\n", "r": "\r", "t": "\t", "v": "\v"}
+_HEX = "0123456789abcdefABCDEF"
+_OCTAL = "01234567"
+
+
+def _saved_string(text: str, start: int, end: str) -> Tuple[str, int]:
+    """Reads an escaped string of the wineserver's format from start up to
+    the unescaped character end; returns it and the index after end."""
+    out = []
+    i = start
+    n = len(text)
+    while i < n:
+        c = text[i]
+        if c == end:
+            return "".join(out), i + 1
+        if c != "\\":
+            out.append(c)
+            i += 1
+            continue
+        i += 1
+        if i >= n:
+            break
+        c = text[i]
+        if c == "x":
+            j = i + 1
+            while j < n and j < i + 5 and text[j] in _HEX:
+                j += 1
+            if j == i + 1:
+                out.append("x")
+                i += 1
+            else:
+                out.append(chr(int(text[i + 1 : j], 16)))
+                i = j
+        elif c in _OCTAL:
+            j = i
+            while j < n and j < i + 3 and text[j] in _OCTAL:
+                j += 1
+            out.append(chr(int(text[i:j], 8)))
+            i = j
+        else:
+            out.append(_C_ESCAPES.get(c, c))
+            i += 1
+    raise FormatError("a string does not end")
+
+
+def _export_string(text: str, start: int) -> Tuple[str, int]:
+    """Reads a string of regedit's format from start up to its closing
+    quote; returns it and the index after the quote."""
+    out = []
+    i = start
+    n = len(text)
+    while i < n:
+        c = text[i]
+        if c == '"':
+            return "".join(out), i + 1
+        if c == "\\" and i + 1 < n:
+            c = text[i + 1]
+            out.append({"n": "\n", "r": "\r", "0": "\0"}.get(c, c))
+            i += 2
+            continue
+        out.append(c)
+        i += 1
+    raise FormatError("a string does not end")
+
+
+# --- Values ---------------------------------------------------------------
+
+_TYPED = re.compile(r"(str|hex)\(([0-9a-fA-F]+)\):")
+
+
+def _hex_bytes(text: str) -> bytes:
+    digits = text.replace(",", "").replace(" ", "").replace("\t", "")
+    try:
+        return bytes.fromhex(digits)
+    except ValueError:
+        raise FormatError("bad hex data") from None
+
+
+def _from_bytes(value_type: int, raw: bytes) -> Data:
+    if value_type in STRING_TYPES:
+        text = raw[: len(raw) // 2 * 2].decode("utf-16-le", errors="replace")
+        return _from_text(value_type, text)
+    if value_type == REG_DWORD and len(raw) == 4:
+        return int.from_bytes(raw, "little")
+    return raw
+
+
+def _from_text(value_type: int, text: str) -> Data:
+    """A string value's data, without the terminating NULs."""
+    if value_type == REG_MULTI_SZ:
+        items = text.split("\0")
+        while items and items[-1] == "":
+            items.pop()
+        return items
+    return text.split("\0", 1)[0]
+
+
+def _data(text: str, start: int, exported: bool) -> Tuple[int, Data]:
+    """The type and data of a value whose data begins at start."""
+    rest = text[start:]
+    if rest.startswith('"'):
+        if exported:
+            string, _ = _export_string(text, start + 1)
+        else:
+            string, _ = _saved_string(text, start + 1, '"')
+        return REG_SZ, string
+    if rest.startswith("dword:"):
+        try:
+            return REG_DWORD, int(rest[6:14], 16)
+        except ValueError:
+            raise FormatError("bad dword") from None
+    if rest.startswith("hex:"):
+        return REG_BINARY, _hex_bytes(rest[4:])
+    typed = _TYPED.match(rest)
+    if typed:
+        value_type = int(typed.group(2), 16)
+        body = rest[typed.end() :]
+        if typed.group(1) == "str":
+            if not body.startswith('"'):
+                raise FormatError("bad typed string")
+            string, _ = _saved_string(body, 1, '"')
+            return value_type, _from_text(value_type, string)
+        return value_type, _from_bytes(value_type, _hex_bytes(body))
+    raise FormatError("unknown value data")
+
+
+def _logical_lines(text: str) -> Iterable[str]:
+    """The file's lines, with hex data continued over several lines (a
+    line ending in a backslash) joined into one."""
+    pending = ""
+    for line in text.splitlines():
+        if pending:
+            line = pending + line.lstrip()
+            pending = ""
+        # Only hex data is continued: strings end in their closing quote.
+        if line.endswith("\\") and not line.startswith("["):
+            pending = line[:-1]
+            continue
+        yield line
+    if pending:
+        yield pending
+
+
+def _value_line(line: str, exported: bool) -> Optional[Value]:
+    if line.startswith("@="):
+        name, after = "", 2
+    elif line.startswith('"'):
+        if exported:
+            name, after = _export_string(line, 1)
+        else:
+            name, after = _saved_string(line, 1, '"')
+        if line[after : after + 1] != "=":
+            raise FormatError("a value name is not followed by =")
+        after += 1
+    else:
+        return None
+    if line[after : after + 1] == "-":  # a deletion, in an import file
+        return None
+    value_type, data = _data(line, after, exported)
+    return Value(name, value_type, data)
+
+
+# --- Whole files ----------------------------------------------------------
+
+
+def parse_saved(text: str, wanted: Optional[Iterable[str]] = None) -> Registry:
+    """A user.reg or system.reg. With wanted (key names), only the values
+    of those keys are read, which is much quicker in a large file."""
+    lines = _logical_lines(text)
+    first = next(lines, "")
+    if first.strip() != "WINE REGISTRY Version 2":
+        raise FormatError("not a Wine registry file")
+    folded = None if wanted is None else {name.casefold() for name in wanted}
+    registry = Registry()
+    key: Optional[Key] = None
+    for line in lines:
+        if line.startswith("["):
+            name, _ = _saved_string(line, 1, "]")
+            key = registry.add_key(name) if folded is None or name.casefold() in folded else None
+        elif line.startswith("#arch="):
+            registry.arch = line[6:].strip()
+        elif key is not None and (line.startswith('"') or line.startswith("@")):
+            value = _value_line(line, exported=False)
+            if value is not None:
+                key.add(value)
+    return registry
+
+
+def parse_export(text: str, root: Optional[str] = None) -> Registry:
+    """A .reg file as regedit exports it (already decoded to text). With
+    root (such as "HKEY_CURRENT_USER"), only the keys below it are kept,
+    named relative to it as in user.reg."""
+    below = None if root is None else root.casefold() + "\\"
+    text = text.lstrip("\ufeff")
+    lines = _logical_lines(text)
+    first = next(lines, "").strip()
+    if first not in ("Windows Registry Editor Version 5.00", "REGEDIT4"):
+        raise FormatError("not a .reg file")
+    registry = Registry()
+    key: Optional[Key] = None
+    for line in lines:
+        if line.startswith("["):
+            end = line.rfind("]")
+            if end < 0:
+                raise FormatError("a key line does not end")
+            name = line[1:end]
+            if below is None:
+                key = registry.add_key(name)
+            elif name.casefold().startswith(below):
+                key = registry.add_key(name[len(below) :])
+            else:
+                key = None
+        elif key is not None:
+            value = _value_line(line, exported=True)
+            if value is not None:
+                key.add(value)
+    return registry
+
+
+def read_export(path: str, root: Optional[str] = None) -> Registry:
+    with open(path, "rb") as file:
+        raw = file.read()
+    encoding = "utf-16" if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else "utf-8"
+    return parse_export(raw.decode(encoding), root)
+
+
+def read_saved(path: str, wanted: Optional[Iterable[str]] = None) -> Registry:
+    with open(path, encoding="utf-8", errors="replace") as file:
+        return parse_saved(file.read(), wanted)
+
+
+def saved_has_key(path: str, name: str) -> bool:
+    """Whether a user.reg or system.reg holds the key name (relative to
+    the file's root) or a key below it. Reads only the key lines: a line
+    that begins with "[" is a key, as strings keep their line breaks
+    escaped and hex data continues on indented lines."""
+    try:
+        with open(path, "rb") as file:
+            data = file.read()
+    except OSError:
+        return False
+    wanted = b"\n[" + saved_name(name).lower().encode("ascii", "backslashreplace")
+    data = data.lower()
+    start = data.find(wanted)
+    while start >= 0:
+        after = data[start + len(wanted) : start + len(wanted) + 2]
+        if after[:1] == b"]" or after == b"\\\\":
+            return True
+        start = data.find(wanted, start + 1)
+    return False
+
+
+def saved_arch(path: str) -> Optional[str]:
+    """The architecture that a user.reg or system.reg names in its header
+    ("win32", "win64"), or None."""
+    try:
+        with open(path, "rb") as file:
+            head = file.read(4096).decode("utf-8", "replace")
+    except OSError:
+        return None
+    lines = head.split("\n")
+    if not lines or lines[0].strip() != "WINE REGISTRY Version 2":
+        return None
+    for line in lines[1:]:
+        if line.startswith("["):
+            break
+        if line.startswith("#arch="):
+            return line[6:].strip()
+    return None
+
+
+def saved_name(name: str) -> str:
+    """A key name as the wineserver writes it between brackets."""
+    out = []
+    for c in name:
+        if c in "\\[]":
+            out.append("\\" + c)
+        elif ord(c) > 127:
+            out.append("\\x%x" % ord(c))
+        else:
+            out.append(c)
+    return "".join(out)
+
+
+# --- Writing an import file -----------------------------------------------
+
+
+def export_string(text: str) -> str:
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def export_value(value: Value) -> str:
+    """One value line of a .reg file for regedit to import."""
+    name = "@" if value.name == "" else export_string(value.name)
+    if value.type == REG_SZ and "\0" not in str(value.data):
+        return "%s=%s" % (name, export_string(str(value.data)))
+    if value.type == REG_DWORD:
+        return "%s=dword:%08x" % (name, value.data)
+    if value.type in STRING_TYPES:
+        items = value.data if isinstance(value.data, list) else [str(value.data)]
+        raw = "".join(item + "\0" for item in items)
+        if value.type == REG_MULTI_SZ:
+            raw += "\0"
+        data = raw.encode("utf-16-le")
+    else:
+        data = bytes(value.data)  # type: ignore[arg-type]
+    kind = "hex:" if value.type == REG_BINARY else "hex(%x):" % value.type
+    return "%s=%s%s" % (name, kind, ",".join("%02x" % b for b in data))
+
+
+def import_file(keys: Iterable[Tuple[str, Iterable[Value]]]) -> bytes:
+    """A .reg file (UTF-16 with a byte-order mark, as regedit writes them)
+    that sets the given values of the given keys (full key names)."""
+    lines = ["Windows Registry Editor Version 5.00", ""]
+    for key, values in keys:
+        lines.append("[%s]" % key)
+        lines.extend(export_value(value) for value in values)
+        lines.append("")
+    return "\ufeff".encode("utf-16-le") + "\r\n".join(lines + [""]).encode("utf-16-le")
