@@ -254,8 +254,8 @@ class _Parser:
 
     def value(self, rest: str, indent: int, row: int) -> Any:
         """A mapping value whose text on the key's line is rest."""
-        anchor, rest = self._properties(rest)
-        if rest == "" or rest.startswith("#"):
+        anchor, _, bare = self._anchor_and_tag(rest)
+        if bare == "" or bare.startswith("#"):
             value = self.nested(indent, allow_indentless=True)
         else:
             value = self.inline(rest, indent, row)
@@ -280,15 +280,17 @@ class _Parser:
 
     # --- Properties and keys ------------------------------------------
 
-    def _properties(self, rest: str) -> Tuple[Optional[str], str]:
-        """Takes a node's anchor and tag off the front of rest."""
-        anchor = None
+    @staticmethod
+    def _anchor_and_tag(rest: str) -> Tuple[Optional[str], Optional[str], str]:
+        anchor = tag = None
         while rest.startswith("&") or rest.startswith("!"):
             word, _, rest = rest.partition(" ")
             if word.startswith("&"):
                 anchor = word[1:]
+            else:
+                tag = word
             rest = rest.lstrip(" ")
-        return anchor, rest
+        return anchor, tag, rest
 
     def _mapping_key(self, content: str) -> Optional[Tuple[Any, int]]:
         """When content is "key: ..." (or "key:"), the key and the index
@@ -322,22 +324,25 @@ class _Parser:
     def inline(self, text: str, parent: int, row: int) -> Any:
         """A node that begins in text (the rest of line row) and may go on
         over the lines below, which must be more indented than parent."""
-        anchor, text = self._properties(text)
-        if text.startswith("*"):
+        anchor, tag, text = self._anchor_and_tag(text)
+        if text == "" or text.startswith("#"):
+            # Only properties on this line: the node is on the lines below.
+            value = self.nested(parent, allow_indentless=False)
+        elif text.startswith("*"):
             name = text[1:].split(" ")[0]
             if name not in self.anchors:
                 raise FormatError("unknown alias *%s at line %d" % (name, row + 1))
             value = self.anchors[name]
-        elif text[:1] in "|>":
+        elif text.startswith(("|", ">")):
             value = self.block_scalar(text, parent)
-        elif text[:1] in "[{":
+        elif text.startswith(("[", "{")):
             value = self.flow(text, row)
         elif text[:1] == "'":
             value = self.single_quoted(text, row)
         elif text[:1] == '"':
             value = self.double_quoted(text, row)
         else:
-            value = self.plain(text, parent, row)
+            value = self.plain(text, parent, row, resolve=tag not in ("!!str", "!", "tag:yaml.org,2002:str"))
         if anchor is not None:
             self.anchors[anchor] = value
         return value
@@ -363,11 +368,11 @@ class _Parser:
         self.row += 1
         return line
 
-    def plain(self, text: str, parent: int, row: int) -> Any:
+    def plain(self, text: str, parent: int, row: int, resolve: bool = True) -> Any:
         contents = [_strip_comment(text).strip(" \t")]
         breaks = [self.breaks[row]]
         if text != contents[0] and _strip_comment(text) != text:
-            return _resolve(contents[0])  # a comment ends the scalar
+            return _resolve(contents[0]) if resolve else contents[0]  # a comment ends the scalar
         while True:
             row = self.row
             line = self._continuation(parent)
@@ -377,7 +382,7 @@ class _Parser:
             if stripped.startswith("#"):
                 self.row = row
                 break
-            if self._mapping_key(stripped) is not None and stripped[:1] not in "\"'":
+            if self._mapping_key(stripped) is not None and not stripped.startswith(("\"", "'")):
                 raise FormatError("a mapping inside a plain scalar at line %d" % (row + 1))
             content = _strip_comment(stripped)
             contents.append(content.strip(" \t"))
@@ -385,7 +390,7 @@ class _Parser:
             if content != stripped:
                 break
         if len(contents) == 1:
-            return _resolve(contents[0])
+            return _resolve(contents[0]) if resolve else contents[0]
         empty = [content == "" for content in contents]
         return _fold(contents, breaks, [False] * len(contents), empty)
 

@@ -12,7 +12,7 @@
 
 Only what the prefix lacks is added: a replacement that is there already,
 under any spelling of its name's case, stays as it is, and an existing Path
-is extended, keeping its type, never replaced.
+is extended, never replaced.
 """
 
 from __future__ import annotations
@@ -20,7 +20,7 @@ from __future__ import annotations
 from dataclasses import dataclass, field
 from typing import List, Optional, Tuple
 
-from .wine_registry import REG_EXPAND_SZ, REG_MULTI_SZ, REG_SZ, Registry, Value
+from .wine_registry import REG_MULTI_SZ, REG_SZ, STRING_TYPES, Registry, Value
 
 FONTS_KEY = "Software\\Wine\\Fonts"
 REPLACEMENTS_KEY = FONTS_KEY + "\\Replacements"
@@ -91,21 +91,18 @@ def _path_entries(value: Value) -> List[str]:
 
 
 def extended_path(present: Optional[Value], folder: str) -> Optional[Value]:
-    """The Path value with folder added at its end, of the same type as the
-    value there; None when the folder is in it already."""
-    if present is None or present.type not in (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ):
-        return Value("Path", REG_SZ, folder)
-    if folder.casefold() in (entry.casefold() for entry in _path_entries(present)):
-        return None
-    if present.type == REG_MULTI_SZ:
-        items = list(present.data) if isinstance(present.data, list) else [str(present.data)]
-        if items:
-            items[-1] = items[-1] + ";" + folder if items[-1] else folder
-        else:
-            items = [folder]
-        return Value(present.name, REG_MULTI_SZ, items)
-    text = str(present.data)
-    return Value(present.name, present.type, text + ";" + folder if text else folder)
+    """The Path value with folder added at its end, None when the folder is
+    in it already. It is written as REG_SZ whatever its type was: Wine
+    reads the font path only from a REG_SZ value, and ignores one of
+    another string type (REG_EXPAND_SZ, REG_MULTI_SZ) with every folder in
+    it; the entries already there are kept, in their order."""
+    entries = _path_entries(present) if present is not None and present.type in STRING_TYPES else []
+    if folder.casefold() in (entry.casefold() for entry in entries):
+        if present is not None and present.type == REG_SZ:
+            return None
+    else:
+        entries.append(folder)
+    return Value(present.name if present is not None else "Path", REG_SZ, ";".join(entries))
 
 
 def plan(registry: Registry, fonts_folder: Optional[str]) -> Plan:

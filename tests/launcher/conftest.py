@@ -1,0 +1,95 @@
+"""Shared fixtures of the launcher's tests.
+
+The launcher's modules are imported from linux/ of this checkout; the cases
+that start the launcher as a player does take it from the release zip
+(--release-zip), and look at the dialog with the probe (--probe). Every
+case works in homes and prefixes of its own under pytest's temporary
+folder; the registry files in them are written by this machine's Wine.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import zipfile
+
+import pytest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "linux"))
+sys.path.insert(0, HERE)
+
+import wine_tools  # noqa: E402
+
+
+def pytest_addoption(parser):
+    parser.addoption("--release-zip", help="the release zip whose launcher the player cases start")
+    parser.addoption("--probe", help="launcher_probe.exe, which looks at the dialog from inside the prefix")
+
+
+@pytest.fixture(scope="session")
+def real_prefix(tmp_path_factory):
+    """A 64-bit prefix made by this machine's Wine, holding Marquell's
+    settings, with its registry files on disk."""
+    prefix = str(tmp_path_factory.mktemp("real") / "prefix")
+    wine_tools.make_prefix(prefix)
+    wine_tools.reg_add(prefix, "HKCU\\Software\\Tessaline\\Marquell\\Startup", "SSE", "REG_DWORD", "1")
+    wine_tools.stop(prefix)
+    yield prefix
+    wine_tools.stop(prefix)
+
+
+@pytest.fixture(scope="session")
+def plain_prefix(tmp_path_factory):
+    """A 64-bit prefix of this machine's Wine without Marquell's settings."""
+    prefix = str(tmp_path_factory.mktemp("plain") / "prefix")
+    wine_tools.make_prefix(prefix)
+    wine_tools.stop(prefix)
+    yield prefix
+    wine_tools.stop(prefix)
+
+
+@pytest.fixture
+def sketch(real_prefix):
+    """sketch(folder, source=real_prefix): the files of a prefix that the
+    launcher reads to choose (its registry files and time stamp), copied
+    into folder. Were the launcher to start Wine there, Wine would fill the
+    folder with a whole prefix, which the cases that must refuse check."""
+
+    def copy(folder, source=None):
+        source = source or real_prefix
+        os.makedirs(folder, exist_ok=True)
+        for name in ("user.reg", "system.reg", "userdef.reg", ".update-timestamp"):
+            shutil.copy2(os.path.join(source, name), os.path.join(folder, name))
+        return folder
+
+    return copy
+
+
+@pytest.fixture(scope="session")
+def release(request, tmp_path_factory):
+    """The release unpacked as a player unpacks it: its folder."""
+    zip_path = request.config.getoption("--release-zip")
+    if not zip_path:
+        pytest.skip("needs --release-zip")
+    target = tmp_path_factory.mktemp("release")
+    subprocess.run(["unzip", "-q", os.path.abspath(zip_path), "-d", str(target)], check=True)
+    (folder,) = [entry for entry in target.iterdir() if entry.is_dir()]
+    return str(folder)
+
+
+@pytest.fixture(scope="session")
+def probe(request):
+    path = request.config.getoption("--probe")
+    if not path:
+        pytest.skip("needs --probe")
+    return os.path.abspath(path)
+
+
+@pytest.fixture(scope="session")
+def release_zip(request):
+    path = request.config.getoption("--release-zip")
+    if not path:
+        pytest.skip("needs --release-zip")
+    with zipfile.ZipFile(path) as archive:
+        return archive.namelist()

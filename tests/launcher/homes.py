@@ -1,0 +1,182 @@
+"""Homes as Steam and the game launchers leave them, written with their
+own writers: PyYAML's safe_dump for Lutris (and libyaml's safe dumper with
+indent 4 for Bottles), json.dump for Heroic, ValvePython's vdf (Steam's
+layout: quoted keys, tabs, braces on lines of their own) for Steam.
+
+Wine builds are folders in the layout of their kind whose wine.inf carries a
+chosen time stamp; their wine programs record that they were called and
+run this machine's Wine underneath.
+"""
+
+import json
+import os
+import shutil
+import textwrap
+
+import vdf
+import yaml
+
+
+def write(path, text, mode="w"):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, mode) as file:
+        file.write(text)
+    return path
+
+
+def stamp_prefix(prefix, stamp):
+    """The time stamp as Wine writes it ("%lu\\n"); Proton writes it without
+    the line break when it makes a prefix."""
+    write(os.path.join(prefix, ".update-timestamp"), stamp)
+
+
+# --- Steam -----------------------------------------------------------------
+
+
+class SteamHome:
+    """Steam as it installs itself: ~/.local/share/Steam, with the links
+    ~/.steam/steam and ~/.steam/root to it, both libraryfolders.vdf files
+    listing the same libraries."""
+
+    def __init__(self, home, linked=True):
+        self.home = home
+        self.root = os.path.join(home, ".local", "share", "Steam")
+        self.libraries = [self.root]
+        os.makedirs(os.path.join(self.root, "steamapps"), exist_ok=True)
+        os.makedirs(os.path.join(self.root, "config"), exist_ok=True)
+        if linked:
+            os.makedirs(os.path.join(home, ".steam"), exist_ok=True)
+            for name in ("steam", "root"):
+                os.symlink(self.root, os.path.join(home, ".steam", name))
+        self.write_libraries()
+
+    def add_library(self, path):
+        os.makedirs(os.path.join(path, "steamapps"), exist_ok=True)
+        self.libraries.append(path)
+        self.write_libraries()
+        return path
+
+    def write_libraries(self):
+        folders = {"contentstatsid": "-4462474358881806585"}
+        for index, path in enumerate(self.libraries):
+            folders[str(index)] = {"path": path, "label": "", "contentid": str(1000 + index),
+                                   "totalsize": "0", "apps": {}}
+        text = vdf.dumps({"libraryfolders": folders}, pretty=True)
+        write(os.path.join(self.root, "steamapps", "libraryfolders.vdf"), text)
+        write(os.path.join(self.root, "config", "libraryfolders.vdf"), text)
+
+    def compatdata(self, app, library=None):
+        return os.path.join(library or self.root, "steamapps", "compatdata", str(app))
+
+    def add_game(self, app, name, prefix_from, library=None, version="8.0-105"):
+        """A game's prefix (compatdata/APPID/pfx, from prefix_from(path)) and
+        its appmanifest; returns the pfx folder."""
+        library = library or self.root
+        folder = self.compatdata(app, library)
+        pfx = prefix_from(os.path.join(folder, "pfx"))
+        write(os.path.join(folder, "version"), version + "\n")
+        manifest = {"AppState": {"appid": str(app), "Universe": "1", "name": name, "StateFlags": "4",
+                                 "installdir": name}}
+        write(os.path.join(library, "steamapps", "appmanifest_%s.acf" % app), vdf.dumps(manifest, pretty=True))
+        return pfx
+
+    def add_proton(self, name, stamp, record, library=None, tool=False):
+        """A Proton in steamapps/common (or compatibilitytools.d) in the
+        layout of Proton 7 to 9: files/bin/wine (32-bit), wine64,
+        wineserver, files/lib64, files/lib, files/share/wine/wine.inf."""
+        if tool:
+            folder = os.path.join(self.root, "compatibilitytools.d", name)
+        else:
+            folder = os.path.join(library or self.root, "steamapps", "common", name)
+        write(os.path.join(folder, "proton"), "#!/usr/bin/env python3\n# Proton's script; the launcher never runs it\n")
+        write(os.path.join(folder, "toolmanifest.vdf"), vdf.dumps(
+            {"manifest": {"version": "2", "commandline": "/proton %verb%", "require_tool_appid": "1628350",
+                          "use_sessions": "1", "compatmanager_layer_name": "proton"}}, pretty=True))
+        if tool:
+            write(os.path.join(folder, "compatibilitytool.vdf"), vdf.dumps(
+                {"compatibilitytools": {"compat_tools": {name: {"install_path": ".", "display_name": name,
+                                                                "from_oslist": "windows", "to_oslist": "linux"}}}},
+                pretty=True))
+        fake_build(os.path.join(folder, "files"), stamp, record, libraries=("lib64/wine", "lib/wine"))
+        return folder
+
+
+# --- Lutris ----------------------------------------------------------------
+
+
+def lutris_game(home, slug, prefix, version=None, config=None, exe=None):
+    """A game file as Lutris writes it: <config>/games/<slug>-<time>.yml."""
+    config = config or os.path.join(home, ".config", "lutris")
+    document = {"game": {"exe": exe or os.path.join(prefix, "drive_c", "Games", slug, slug + ".exe"),
+                         "prefix": prefix, "arch": "win64"},
+                "system": {"env": {"DXVK_HUD": "0"}}}
+    if version:
+        document["wine"] = {"version": version}
+    path = os.path.join(config, "games", "%s-1712345678.yml" % slug)
+    return write(path, yaml.safe_dump(document, default_flow_style=False))
+
+
+def lutris_runner(home, version, stamp, record):
+    return fake_build(os.path.join(home, ".local", "share", "lutris", "runners", "wine", version), stamp, record)
+
+
+# --- Heroic ----------------------------------------------------------------
+
+
+def heroic_game(home, app, prefix, bin_path=None, indent=2, final_newline=True, name="Wine-GE-Proton8-26"):
+    settings = {"autoInstallDxvk": True, "winePrefix": prefix,
+                "wineVersion": {"bin": bin_path or "/usr/bin/wine", "name": name, "type": "wine"}}
+    text = json.dumps({app: settings, "version": "v0", "explicit": False}, indent=indent)
+    if final_newline:
+        text += "\n"
+    return write(os.path.join(home, ".config", "heroic", "GamesConfig", app + ".json"), text)
+
+
+# --- Bottles ---------------------------------------------------------------
+
+
+def bottle(home, name, runner, prefix_from):
+    """A bottle as Bottles makes it: <base>/bottles/<name>/bottle.yml,
+    dumped by libyaml's safe dumper with indent 4; the bottle is the prefix."""
+    folder = os.path.join(home, ".local", "share", "bottles", "bottles", name)
+    prefix_from(folder)
+    settings = {"Name": name, "Arch": "win64", "Runner": runner, "Path": name, "Custom_Path": False,
+                "Environment": "Gaming", "Parameters": {"dxvk": True, "sync": "fsync"},
+                "External_Programs": {}, "Environment_Variables": {}}
+    dumper = getattr(yaml, "CSafeDumper", yaml.SafeDumper)
+    write(os.path.join(folder, "bottle.yml"), yaml.dump(settings, Dumper=dumper, indent=4))
+    return folder
+
+
+# --- Wine builds -----------------------------------------------------------
+
+RECORDING_WINE = textwrap.dedent("""\
+    #!/bin/sh
+    # A launcher's Wine, as far as the launcher can tell; records the call
+    # and runs this machine's Wine.
+    printf '%s\\t%s\\t%s\\t%s\\n' "$0" "$WINEPREFIX" "${WINEDLLPATH:-}" "$*" >>{record}
+    exec {real} "$@"
+    """)
+
+
+def fake_build(home, stamp, record, libraries=()):
+    """A Wine build's bin/ and share/ in home, its wine.inf dated stamp;
+    its wine, wine64 and wineserver run this machine's."""
+    for name, real in (("wine", "/usr/lib/wine/wine"), ("wine64", "/usr/lib/wine/wine64"),
+                       ("wineserver", "/usr/lib/wine/wineserver")):
+        if not os.path.exists(real):
+            real = shutil.which(name) or real
+        path = write(os.path.join(home, "bin", name),
+                     RECORDING_WINE.replace("{record}", shlex_quote(record)).replace("{real}", shlex_quote(real)))
+        os.chmod(path, 0o755)
+    inf = write(os.path.join(home, "share", "wine", "wine.inf"), "[Version]\nSignature=\"$CHICAGO$\"\n")
+    os.utime(inf, (int(stamp), int(stamp)))
+    for library in libraries:
+        os.makedirs(os.path.join(home, library), exist_ok=True)
+    return home
+
+
+def shlex_quote(text):
+    import shlex
+
+    return shlex.quote(text)

@@ -1,0 +1,61 @@
+"""This machine's Wine, for making and reading the tests' prefixes."""
+
+import os
+import subprocess
+
+TIMEOUT = 300
+
+
+def environment(prefix, **extra):
+    env = dict(os.environ)
+    env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+    env.pop("WINEARCH", None)
+    env.update(extra)
+    return env
+
+
+def make_prefix(prefix, arch=None):
+    os.makedirs(os.path.dirname(prefix), exist_ok=True)
+    extra = {"WINEARCH": arch} if arch else {}
+    subprocess.run(["wineboot", "-i"], env=environment(prefix, **extra), check=True, timeout=TIMEOUT,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def reg_add(prefix, key, name, kind, data):
+    subprocess.run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"], env=environment(prefix),
+                   check=True, timeout=TIMEOUT, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def reg_delete(prefix, key, name=None):
+    command = ["wine", "reg", "delete", key] + (["/v", name] if name else []) + ["/f"]
+    subprocess.run(command, env=environment(prefix), timeout=TIMEOUT, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+def reg_query(prefix, key, name, **extra):
+    """(type, data) as reg.exe prints them, or None."""
+    done = subprocess.run(["wine", "reg", "query", key, "/v", name], env=environment(prefix, **extra),
+                          timeout=TIMEOUT, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    for line in done.stdout.decode("utf-8", "replace").splitlines():
+        words = line.strip().split(None, 2)
+        if len(words) >= 2 and words[0].casefold() == name.casefold() and words[1].startswith("REG_"):
+            return words[1], words[2] if len(words) > 2 else ""
+    return None
+
+
+def regedit_export(prefix, key, target):
+    folder, name = os.path.split(target)
+    subprocess.run(["wine", "regedit", "/E", name, key], env=environment(prefix), cwd=folder, check=True,
+                   timeout=TIMEOUT, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def stop(prefix):
+    """Ends the prefix's wineserver, which writes the registry files."""
+    env = environment(prefix)
+    subprocess.run(["wineserver", "-k"], env=env, timeout=60, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-w"], env=env, timeout=60, stderr=subprocess.DEVNULL)
+
+
+def inf_stamp():
+    """The time stamp that this machine's Wine leaves in its prefixes."""
+    return str(int(os.stat("/usr/share/wine/wine.inf").st_mtime))
