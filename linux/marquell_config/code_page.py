@@ -19,7 +19,7 @@ import locale
 from typing import Dict, Tuple
 
 JAPANESE = "ja_JP.UTF-8"
-JAPANESE_LOCALE_ID = "00000411"
+JAPANESE_LOCALE = "ja-JP"  # as the prefix names it in its regional settings
 _NO_LOCALE = ("", "C", "POSIX")
 
 

@@ -143,7 +143,9 @@ def has_fitting_font(registry: Registry) -> bool:
     return False
 
 
-def users_locale_id(registry: Registry) -> Optional[str]:
+def users_locale(registry: Registry) -> Optional[str]:
+    """The locale whose regional settings the prefix holds (such as
+    "en-US"), which Wine compares with the user's locale at every start."""
     key = registry.key(INTERNATIONAL_KEY)
-    value = key.value("Locale") if key else None
+    value = key.value("LocaleName") if key else None
     return str(value.data) if value is not None else None

@@ -15,7 +15,7 @@ import tempfile
 from typing import Dict, List, Optional, Tuple
 
 from . import japanese_fonts, wine_registry
-from .code_page import JAPANESE_LOCALE_ID
+from .code_page import JAPANESE_LOCALE
 from .messages import Messages
 from .prefixes import Prefix
 from .wine_builds import SYSTEM, WineBuild
@@ -80,11 +80,11 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
             registry = wine_registry.read_saved(os.path.join(prefix.path, "user.reg"), japanese_fonts.KEYS)
         except (OSError, wine_registry.FormatError):
             registry = wine_registry.Registry()
-    if not keeps_locale and japanese_fonts.users_locale_id(registry) not in (None, JAPANESE_LOCALE_ID):
+    if not keeps_locale and japanese_fonts.users_locale(registry) not in (None, JAPANESE_LOCALE):
         messages.info(
             "With the Japanese code page, Wine resets this prefix's regional settings (date and number formats, "
             "keyboard layouts) to Japanese ones, and the next program started under your own locale resets them "
-            "to its defaults. A Japanese locale on this system (ja_JP.UTF-8) avoids that."
+            "to its defaults. Where this system has the locales ja_JP.UTF-8 and your own, they are kept."
         )
     plan = japanese_fonts.plan(registry, folder)
     if not plan.empty:

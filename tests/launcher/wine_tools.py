@@ -1,6 +1,7 @@
 """This machine's Wine, for making and reading the tests' prefixes."""
 
 import os
+import re
 import subprocess
 
 TIMEOUT = 300
@@ -37,9 +38,10 @@ def reg_query(prefix, key, name, **extra):
     done = subprocess.run(["wine", "reg", "query", key, "/v", name], env=environment(prefix, **extra),
                           timeout=TIMEOUT, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     for line in done.stdout.decode("utf-8", "replace").splitlines():
-        words = line.strip().split(None, 2)
-        if len(words) >= 2 and words[0].casefold() == name.casefold() and words[1].startswith("REG_"):
-            return words[1], words[2] if len(words) > 2 else ""
+        # reg.exe sets the name, the type and the data apart by four spaces.
+        match = re.match(r"^    (.*?)    (REG_[A-Z_]+)(?:    (.*))?$", line.rstrip("\r"))
+        if match and match.group(1).casefold() == name.casefold():
+            return match.group(2), match.group(3) or ""
     return None
 
 

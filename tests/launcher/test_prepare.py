@@ -1,0 +1,115 @@
+"""The preparation of a prefix for Japanese text: only what is missing is
+added, the player's own settings stay, and a prepared prefix costs no Wine
+start."""
+
+import io
+import os
+import subprocess
+
+import pytest
+
+import homes
+import wine_tools
+from marquell_config import japanese_fonts, prepare, wine_registry
+from marquell_config.messages import Messages
+from marquell_config.prefixes import Prefix
+from marquell_config.wine_builds import system_wine
+from marquell_config.wine_registry import REG_EXPAND_SZ, REG_MULTI_SZ, REG_SZ, Value
+
+FOLDER = "Z:\\usr\\share\\wine\\fonts"
+
+
+def registry(replacements=(), path=None):
+    result = wine_registry.Registry()
+    key = result.add_key(japanese_fonts.REPLACEMENTS_KEY)
+    for name in replacements:
+        key.add(Value(name, REG_SZ, "My Gothic"))
+    if path is not None:
+        result.add_key(japanese_fonts.FONTS_KEY).add(path)
+    return result
+
+
+def test_a_replacement_under_another_case_of_its_name_is_kept():
+    plan = japanese_fonts.plan(registry(["ms pgothic", "ｍｓ ｐゴシック"]), None)
+    assert plan.faces == ["ＭＳ ＵＩ Ｇｏｔｈｉｃ", "MS UI Gothic", "ＭＳ ゴシック", "MS Gothic"]
+
+
+@pytest.mark.parametrize("present, written", [
+    (None, Value("Path", REG_SZ, FOLDER)),
+    (Value("Path", REG_SZ, "C:\\myfonts"), Value("Path", REG_SZ, "C:\\myfonts;" + FOLDER)),
+    (Value("path", REG_SZ, "C:\\myfonts;z:\\USR\\share\\wine\\fonts"), None),
+    # Wine reads the font path only from a REG_SZ value: the player's
+    # folders are kept, in a value that Wine reads.
+    (Value("Path", REG_EXPAND_SZ, "%WINDIR%\\myfonts"), Value("Path", REG_SZ, "%WINDIR%\\myfonts;" + FOLDER)),
+    (Value("Path", REG_EXPAND_SZ, FOLDER), Value("Path", REG_SZ, FOLDER)),
+    (Value("Path", REG_MULTI_SZ, ["C:\\a", "C:\\b"]), Value("Path", REG_SZ, "C:\\a;C:\\b;" + FOLDER)),
+])
+def test_the_font_path_is_extended_never_replaced(present, written):
+    assert japanese_fonts.plan(registry(path=present), "/usr/share/wine/fonts").path == written
+
+
+@pytest.fixture(scope="module")
+def players_prefix(tmp_path_factory):
+    """A prefix with font settings of the player's own: a replacement for
+    one name in another case, and a font path of type REG_EXPAND_SZ."""
+    prefix = str(tmp_path_factory.mktemp("players") / "prefix")
+    wine_tools.make_prefix(prefix)
+    wine_tools.reg_add(prefix, "HKCU\\Software\\Wine\\Fonts\\Replacements", "ms pgothic", "REG_SZ", "My Gothic")
+    wine_tools.reg_add(prefix, "HKCU\\Software\\Wine\\Fonts", "Path", "REG_EXPAND_SZ", "C:\\myfonts")
+    wine_tools.stop(prefix)
+    yield prefix
+    wine_tools.stop(prefix)
+
+
+def run_preparation(prefix, wine=None):
+    build = system_wine()
+    stream = io.StringIO()
+    env = wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8")
+    prepare.prepare_prefix(Prefix(prefix), build, wine or build.command_line(True, prefix), env, Messages(stream), True)
+    return stream.getvalue()
+
+
+def test_a_prefix_is_prepared_once_keeping_the_players_settings(players_prefix, tmp_path):
+    said = run_preparation(players_prefix)
+    assert "added font replacements for ＭＳ Ｐゴシック, ＭＳ ＵＩ Ｇｏｔｈｉｃ, MS UI Gothic," in said
+    assert wine_tools.reg_query(players_prefix, "HKCU\\Software\\Wine\\Fonts\\Replacements", "MS PGothic") == \
+        ("REG_SZ", "My Gothic")
+    assert wine_tools.reg_query(players_prefix, "HKCU\\Software\\Wine\\Fonts", "Path") == \
+        ("REG_SZ", "C:\\myfonts;" + FOLDER)
+    wine_tools.stop(players_prefix)
+
+    # Prepared, as its registry file shows: no Wine starts at all.
+    record = str(tmp_path / "calls")
+    wine = homes.write(str(tmp_path / "wine"), "#!/bin/sh\necho \"$@\" >>%s\nexit 1\n" % record)
+    os.chmod(wine, 0o755)
+    assert run_preparation(players_prefix, [wine]) == ""
+    assert not os.path.exists(record)
+
+
+def test_what_a_running_wineserver_holds_is_not_added_again(players_prefix):
+    """The registry file may be older than the live registry; before it
+    adds anything, the preparation asks Wine."""
+    wine_tools.reg_delete(players_prefix, "HKCU\\Software\\Wine\\Fonts\\Replacements", "MS Gothic")
+    wine_tools.stop(players_prefix)
+    env = wine_tools.environment(players_prefix)
+    subprocess.run(["wineserver", "-p"], env=env, check=True)  # kept up: what follows stays in memory
+    try:
+        wine_tools.reg_add(players_prefix, "HKCU\\Software\\Wine\\Fonts\\Replacements", "MS Gothic", "REG_SZ", "Mine")
+        assert "MS Gothic" not in open(os.path.join(players_prefix, "user.reg"), encoding="utf-8").read().split(
+            "Replacements]")[1].split("[")[0]
+        said = run_preparation(players_prefix)
+        assert "Prepared" not in said
+        assert wine_tools.reg_query(players_prefix, "HKCU\\Software\\Wine\\Fonts\\Replacements", "MS Gothic") == \
+            ("REG_SZ", "Mine")
+    finally:
+        wine_tools.stop(players_prefix)
+
+
+def test_the_preparation_command_changes_nothing_for_help(tmp_path):
+    prefix = tmp_path / "not-made"
+    env = dict(os.environ, WINEPREFIX=str(prefix), PYTHONPATH=os.path.join(os.path.dirname(__file__), "..", "..",
+                                                                              "linux"))
+    done = subprocess.run(["python3", "-m", "marquell_config.prepare", "--help"], env=env, stdout=subprocess.PIPE,
+                          universal_newlines=True, check=True)
+    assert "Usage:" in done.stdout
+    assert not prefix.exists()
