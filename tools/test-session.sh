@@ -61,15 +61,20 @@ stop_test_session() {
 }
 
 # run_every_suite ZIP: both builds' CTest suites, then the Linux launcher's
-# tests on the release ZIP, run from the checkout's top in a started
-# session. Runs them all, and fails when any of them failed.
+# tests (pytest, Debian's) with the launcher of the release ZIP, run from
+# the checkout's top in a started session. Runs them all, and fails when any
+# of them failed.
 run_every_suite() {
-    local zip=$1 preset status=0
+    local zip=$1 preset status=0 scratch
     for preset in x64 x86; do
         echo "== tests of the $preset build"
         ctest --preset "$preset" || status=1
     done
     echo "== tests of the Linux launcher, from $(basename "$zip")"
-    tests/launcher/launcher-tests "$zip" build/x86/launcher_probe.exe || status=1
+    # Its Wine prefixes are large: they go with the scratch folder.
+    scratch=$(mktemp -d)
+    /usr/bin/python3 -m pytest -q -p no:cacheprovider --basetemp="$scratch/pytest" tests/launcher \
+        --release-zip "$zip" --probe build/x86/launcher_probe.exe || status=1
+    rm -rf "$scratch"
     return "$status"
 }

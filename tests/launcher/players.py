@@ -1,0 +1,84 @@
+"""Starting the launcher from the unpacked release as a player does."""
+
+import os
+import subprocess
+
+import homes
+
+# What a test start keeps of the machine's environment; the rest is the
+# case's own (its home, its PATH, its display).
+KEPT = ("LANG", "LC_ALL", "DISPLAY", "XAUTHORITY", "TMPDIR", "LOCPATH")
+
+
+def environment(home, **extra):
+    env = {name: os.environ[name] for name in KEPT if name in os.environ}
+    env.update(HOME=str(home), PATH=os.environ["PATH"], MARQUELL_MESSAGES="terminal", WINEDEBUG="-all")
+    for name, value in extra.items():
+        if value is None:
+            env.pop(name, None)
+        else:
+            env[name] = value
+    return env
+
+
+def start(command, home, timeout=600, **extra):
+    """Runs the launcher's command line to its end: (status, output)."""
+    done = subprocess.run(command, env=environment(home, **extra), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, timeout=timeout)
+    return done.returncode, done.stdout.decode("utf-8", "replace")
+
+
+def launcher(release):
+    return os.path.join(release, "marquell-config")
+
+
+def dry_run(release, home, **extra):
+    """The launcher's plan: (status, {"prefix": ..., "program": ..., "wine": ...}, output)."""
+    return dry_run_command([launcher(release), "--dry-run"], home, **extra)
+
+
+def dry_run_command(command, home, **extra):
+    status, output = start(command, home, **extra)
+    plan = {}
+    for line in output.splitlines():
+        key, colon, value = line.partition(": ")
+        if colon and key in ("prefix", "program", "wine"):
+            plan[key] = value
+    return status, plan, output
+
+
+def bin_without(tmp_path, *missing):
+    """A PATH folder with this machine's tools but those named missing, as
+    on a machine where they are not installed (a Steam Deck has no wine)."""
+    folder = tmp_path / ("bin-without-" + "-".join(missing))
+    folder.mkdir(exist_ok=True)
+    for directory in os.environ["PATH"].split(os.pathsep):
+        try:
+            names = os.listdir(directory)
+        except OSError:
+            continue
+        for name in names:
+            target = folder / name
+            if name in missing or target.exists() or name.startswith("wine") and "wine" in missing:
+                continue
+            os.symlink(os.path.join(directory, name), str(target))
+    return str(folder)
+
+
+def fake_tool(folder, name, answer="", status=0):
+    """A stand-in for the desktop's dialog tool (zenity, kdialog), which
+    records how it was asked and answers as a player would; the real tool
+    waits for a person."""
+    record = os.path.join(folder, name + ".calls")
+    script = "#!/bin/sh\nfor a in \"$@\"; do printf '%%s\\037' \"$a\"; done >>%s\necho >>%s\nprintf '%%s' %s\nexit %d\n" % (
+        homes.shlex_quote(record), homes.shlex_quote(record), homes.shlex_quote(answer), status)
+    path = homes.write(os.path.join(folder, name), script)
+    os.chmod(path, 0o755)
+    return record
+
+
+def calls(record):
+    if not os.path.exists(record):
+        return []
+    with open(record, encoding="utf-8") as file:
+        return [line.rstrip("\n").split("\037")[:-1] for line in file if line.strip()]

@@ -1,0 +1,149 @@
+"""The launcher from the unpacked release, started as a player starts it:
+what it plans, what it says and how, and when it refuses."""
+
+import os
+import shutil
+import stat
+import subprocess
+
+import pytest
+
+import homes
+import players
+import wine_tools
+
+
+def test_help_and_unknown_arguments(release, tmp_path):
+    status, output = players.start([players.launcher(release), "--help"], tmp_path)
+    assert status == 0 and output.startswith("Usage: marquell-config")
+    status, output = players.start([players.launcher(release), "--frobnicate"], tmp_path)
+    assert status == 2 and "unknown arguments: --frobnicate" in output
+    assert os.listdir(str(tmp_path)) == []
+
+
+def test_unpacked_without_run_bits_it_starts_through_sh(release, tmp_path):
+    copy = str(tmp_path / "unpacked")
+    shutil.copytree(release, copy)
+    for folder, _, names in os.walk(copy):
+        for name in names:
+            path = os.path.join(folder, name)
+            os.chmod(path, stat.S_IMODE(os.stat(path).st_mode) & ~0o111)
+    status, plan, output = players.dry_run_command(["sh", players.launcher(copy), "--dry-run"], tmp_path / "home")
+    assert status == 0, output
+    assert plan["program"] == os.path.join(copy, "MarquellConfig-x64.exe")
+
+
+def test_an_existing_prefix_decides_the_architecture_not_winearch(release, tmp_path, sketch):
+    prefix = sketch(str(tmp_path / "prefix"))
+    status, plan, output = players.dry_run(release, tmp_path / "home", WINEPREFIX=prefix, WINEARCH="win32")
+    assert status == 0 and plan["program"].endswith("MarquellConfig-x64.exe")
+    assert "WINEARCH=win32 is left out" in output
+
+
+def test_a_new_prefix_follows_winearch(release, tmp_path):
+    status, plan, _ = players.dry_run(release, tmp_path / "home", WINEPREFIX=str(tmp_path / "new"), WINEARCH="win32")
+    assert status == 0 and plan["program"].endswith("MarquellConfig-x86.exe")
+    assert not (tmp_path / "new").exists()
+
+
+@pytest.mark.parametrize("quirk", ["a prefix with a 'quote'", "a launcher with a space"])
+def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sketch, quirk):
+    home = tmp_path / "home"
+    launcher_folder = str(tmp_path / "Marquell Config's folder") if "space" in quirk else release
+    if launcher_folder != release:
+        shutil.copytree(release, launcher_folder)
+    first = sketch(str(home / ".local" / "share" / "wineprefixes" / "Marquell's 'one'"))
+    sketch(str(home / "Games" / "other"))  # listed after it
+    before = fingerprint(str(home))
+    for command in ([players.launcher(launcher_folder)], ["sh", players.launcher(launcher_folder)]):
+        status, output = players.start(command, home)
+        assert status == 1 and "Several Wine prefixes hold Marquell's settings" in output
+        assert fingerprint(str(home)) == before
+        printed = [line.strip() for line in output.splitlines() if line.strip().startswith("WINEPREFIX=")]
+        assert printed, output
+        again = subprocess.run(["sh", "-c", printed[0] + " --dry-run"], env=players.environment(home),
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, timeout=120)
+        assert again.returncode == 0, again.stdout
+        assert "prefix: %s" % first in again.stdout.splitlines()
+
+
+def test_started_without_a_terminal_it_asks_which_prefix_in_a_dialog(release, tmp_path, sketch):
+    home = tmp_path / "home"
+    chosen = sketch(str(home / ".local" / "share" / "wineprefixes" / "second"))
+    sketch(str(home / ".wine"))
+    tools = str(tmp_path / "tools")
+    record = players.fake_tool(tools, "zenity", answer=chosen + "\n")
+    status, plan, output = players.dry_run(release, home, MARQUELL_MESSAGES=None,
+                                           PATH=tools + os.pathsep + os.environ["PATH"])
+    assert status == 0 and plan["prefix"] == chosen, output
+    (asked,) = players.calls(record)
+    assert "--list" in asked and chosen in asked and os.path.join(str(home), ".wine") in asked
+
+
+def test_started_without_a_terminal_it_shows_why_it_stopped(release, tmp_path, sketch):
+    home = tmp_path / "home"
+    steam = homes.SteamHome(str(home))
+    pfx = steam.add_game(480, "Spacewar", sketch)
+    homes.stamp_prefix(pfx, "1234567890")
+    tools = str(tmp_path / "tools")
+    record = players.fake_tool(tools, "kdialog")
+    before = fingerprint(str(home))
+    status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
+                                   XDG_CURRENT_DESKTOP="KDE", PATH=tools + os.pathsep + os.environ["PATH"])
+    assert status == 1 and "Nothing was changed." in output
+    (shown,) = players.calls(record)
+    assert "--error" in shown and any("belongs to Steam" in word and "Spacewar" in word for word in shown)
+    assert fingerprint(str(home)) == before
+
+
+@pytest.mark.parametrize("display, says", [(None, "There is no display"), (":4711", "does not answer")])
+def test_without_a_display_it_refuses_and_says_so(release, tmp_path, sketch, display, says):
+    prefix = sketch(str(tmp_path / "prefix"))
+    before = fingerprint(prefix)
+    status, output = players.start([players.launcher(release)], tmp_path / "home", WINEPREFIX=prefix, DISPLAY=display)
+    assert status == 1 and says in output and "Nothing was changed." in output
+    assert fingerprint(prefix) == before
+
+
+def test_a_steam_deck_without_wine_runs_steams_proton(release, tmp_path, sketch):
+    home = tmp_path / "home"
+    steam = homes.SteamHome(str(home))
+    steam.add_proton("Proton 8.0", 1600000001, str(tmp_path / "calls"))
+    pfx = steam.add_game(480, "Spacewar", sketch)
+    homes.stamp_prefix(pfx, "1600000001")
+    status, plan, output = players.dry_run(release, home, PATH=players.bin_without(tmp_path, "wine"))
+    assert status == 0, output
+    assert plan["wine"] == "'%s'" % os.path.join(steam.root, "steamapps", "common", "Proton 8.0", "files", "bin",
+                                                 "wine64")
+
+
+def test_without_wine_and_without_a_fitting_build_it_says_what_to_install(release, tmp_path):
+    status, output = players.start([players.launcher(release)], tmp_path / "home",
+                                   PATH=players.bin_without(tmp_path, "wine"))
+    assert status == 1 and "Wine is not installed here" in output
+    assert os.listdir(str(tmp_path / "home")) == [] if (tmp_path / "home").exists() else True
+
+
+@pytest.mark.parametrize("python", ["/root/.pyenv/versions/3.8.18/bin/python3.8", "python3.8"])
+def test_it_runs_on_python_3_8(release, tmp_path, sketch, python):
+    found = shutil.which(python)
+    if found is None or subprocess.run([found, "-c", "1"], stderr=subprocess.DEVNULL).returncode != 0:
+        pytest.skip("no Python 3.8 here to try it with")
+    prefix = sketch(str(tmp_path / "home" / ".wine"))
+    status, output = players.start([found, os.path.join(release, "marquell_config"), "--dry-run"], tmp_path / "home")
+    assert status == 0 and "prefix: %s" % prefix in output, output
+
+
+def fingerprint(folder):
+    """Every file below folder with its size, time and content."""
+    result = []
+    for root, folders, names in os.walk(folder):
+        folders.sort()
+        for name in sorted(names):
+            path = os.path.join(root, name)
+            if os.path.islink(path):
+                result.append((path, os.readlink(path)))
+                continue
+            with open(path, "rb") as file:
+                result.append((path, os.stat(path).st_mtime_ns, file.read()))
+    return result
