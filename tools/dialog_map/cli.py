@@ -32,8 +32,8 @@ def caption_problems(dialog):
             found.append("%s shows %r where the guide says %r" % (entry.name, text, entry.caption))
     for setting in guide.SETTINGS:
         if setting.group:
-            rects = [dialog.named(entry.name).rect for entry in setting.controls
-                     if entry.name in {c.name for c in dialog.controls}]
+            names = {entry.name for entry in setting.controls}
+            rects = [c.rect for c in dialog.controls if c.name in names]
             if not any(c.is_group_box and c.text == setting.group and all(c.rect.contains(r) for r in rects)
                        for c in dialog.controls):
                 found.append("no group box %r frames %s" % (
