@@ -65,16 +65,16 @@ stop_test_session() {
 # the checkout's top in a started session. Runs them all, and fails when any
 # of them failed.
 run_every_suite() {
-    local zip=$1 preset status=0 scratch
+    local zip=$1 preset status=0 pytest_scratch
     for preset in x64 x86; do
         echo "== tests of the $preset build"
         ctest --preset "$preset" || status=1
     done
     echo "== tests of the Linux launcher, from $(basename "$zip")"
     # Its Wine prefixes are large: they go with the scratch folder.
-    scratch=$(mktemp -d)
-    /usr/bin/python3 -m pytest -q -p no:cacheprovider --basetemp="$scratch/pytest" tests/launcher \
+    pytest_scratch=$(mktemp -d)
+    /usr/bin/python3 -m pytest -q -p no:cacheprovider --basetemp="$pytest_scratch/pytest" tests/launcher \
         --release-zip "$zip" --probe build/x86/launcher_probe.exe || status=1
-    rm -rf "$scratch"
+    rm -rf "$pytest_scratch"
     return "$status"
 }

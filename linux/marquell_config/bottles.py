@@ -15,7 +15,6 @@ from __future__ import annotations
 import os
 from typing import Any, Dict, Iterator, List, Optional
 
-from . import block_yaml
 from .prefixes import Prefix, prefix_inside
 from .wine_builds import SYSTEM, WineBuild, builds_below
 
@@ -23,6 +22,10 @@ NAME = "Bottles"
 
 
 def _read_yaml(path: str) -> Dict[str, Any]:
+    if not os.path.isfile(path):
+        return {}
+    from . import block_yaml  # only where Bottles left files
+
     try:
         document = block_yaml.load(path)
     except (OSError, UnicodeDecodeError, block_yaml.FormatError):

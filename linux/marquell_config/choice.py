@@ -9,20 +9,21 @@ of that launcher's own, then the system's.
 from __future__ import annotations
 
 import os
-from dataclasses import dataclass
 from typing import List, Optional
 
 from .prefixes import Prefix, update_stamp
 from .wine_builds import SYSTEM, WineBuild
 
 
-@dataclass
 class Choice:
-    build: Optional[WineBuild]
-    stamp: Optional[str]
-    # Set when the build does not match the prefix: the Wine on the PATH,
-    # which updates the prefix before it runs anything there.
-    updates_prefix: bool = False
+    """The build for a prefix, the prefix's stamp, and whether the build
+    updates the prefix before it runs anything there (the Wine on the PATH
+    for a prefix that another Wine set up)."""
+
+    def __init__(self, build: Optional[WineBuild], stamp: Optional[str], updates_prefix: bool = False) -> None:
+        self.build = build
+        self.stamp = stamp
+        self.updates_prefix = updates_prefix
 
 
 def matches(build: WineBuild, wanted: str) -> bool:

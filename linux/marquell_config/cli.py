@@ -9,7 +9,7 @@ import shlex
 import sys
 from typing import Dict, List, Optional, Tuple
 
-from . import code_page, display, prepare
+from . import code_page, display
 from .choice import wine_for
 from .commands import launcher_command, with_prefix
 from .messages import Messages, for_this_start
@@ -135,7 +135,9 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
 
     choice = wine_for(prefix, named, catalogue.builds(), catalogue.system_wine())
     if choice.build is None:
-        messages.refuse(prepare.no_wine_message(prefix, choice.stamp, catalogue, launcher))
+        from .advice import no_wine_message
+
+        messages.refuse(no_wine_message(prefix, choice.stamp, catalogue, launcher))
         return 1
     build = choice.build
 
@@ -167,6 +169,8 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
         )
     elif build.manager != "system":
         messages.info("Running it with %s, which set up this prefix." % build.describe())
+
+    from . import prepare  # not needed for a dry run
 
     run_env, keeps_locale = code_page.japanese_environment(run_env)
     prepare.prepare_prefix(prefix, build, wine, run_env, messages, keeps_locale)

@@ -13,7 +13,6 @@ its tools/wine and tools/proton. Older versions kept game prefixes in
 
 from __future__ import annotations
 
-import json
 import os
 from typing import Any, Dict, Iterator, List, Optional
 
@@ -24,6 +23,10 @@ NAME = "Heroic"
 
 
 def _read_json(path: str) -> Any:
+    if not os.path.isfile(path):
+        return None
+    import json  # only where Heroic left files
+
     try:
         with open(path, encoding="utf-8") as file:
             return json.load(file)

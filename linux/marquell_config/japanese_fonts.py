@@ -17,7 +17,6 @@ is extended, never replaced.
 
 from __future__ import annotations
 
-from dataclasses import dataclass, field
 from typing import List, Optional, Tuple
 
 from .wine_registry import REG_MULTI_SZ, REG_SZ, STRING_TYPES, Registry, Value
@@ -46,13 +45,13 @@ FACES: Tuple[Tuple[str, Tuple[str, ...]], ...] = (
 FITTING_PACKAGES = "fonts-monapo, fonts-horai-umefont or fonts-mona"
 
 
-@dataclass
 class Plan:
     """What a prefix lacks: replacements to add, and the new Path value."""
 
-    faces: List[str] = field(default_factory=list)
-    path: Optional[Value] = None
-    fonts_folder: Optional[str] = None  # as Windows sees it
+    def __init__(self) -> None:
+        self.faces: List[str] = []
+        self.path: Optional[Value] = None
+        self.fonts_folder: Optional[str] = None  # as Windows sees it
 
     @property
     def empty(self) -> bool:

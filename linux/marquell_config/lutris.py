@@ -13,11 +13,9 @@ game_path says otherwise.
 
 from __future__ import annotations
 
-import configparser
 import os
 from typing import Any, Dict, Iterator, List, Optional
 
-from . import block_yaml
 from .prefixes import Prefix, prefix_inside
 from .wine_builds import WineBuild, builds_below
 
@@ -25,6 +23,10 @@ NAME = "Lutris"
 
 
 def _read_yaml(path: str) -> Any:
+    if not os.path.isfile(path):
+        return None
+    from . import block_yaml  # only where Lutris left files
+
     try:
         return block_yaml.load(path)
     except (OSError, UnicodeDecodeError, block_yaml.FormatError):
@@ -116,12 +118,16 @@ class Lutris:
         folders = []
         for config, data in self.installations:
             runners = os.path.join(data, "runners")
-            settings = configparser.ConfigParser(interpolation=None)
-            try:
-                settings.read(os.path.join(config, "lutris.conf"), encoding="utf-8")
-                runners = self._expand(settings.get("lutris", "runner_dir", fallback=runners) or runners)
-            except (configparser.Error, UnicodeDecodeError):
-                pass
+            conf = os.path.join(config, "lutris.conf")
+            if os.path.isfile(conf):
+                import configparser  # Lutris' own settings, an INI file
+
+                settings = configparser.ConfigParser(interpolation=None)
+                try:
+                    settings.read(conf, encoding="utf-8")
+                    runners = self._expand(settings.get("lutris", "runner_dir", fallback=runners) or runners)
+                except (configparser.Error, UnicodeDecodeError):
+                    pass
             folders += [os.path.join(runners, "wine"), os.path.join(runners, "proton")]
         return list(dict.fromkeys(folders))
 

@@ -45,6 +45,8 @@ class Catalogue:
             if holds_marquell(real):
                 prefix.path = real
                 found[real] = prefix
+        for prefix in found.values():
+            self.steam.describe(prefix)
         return list(found.values())
 
     def about(self, path: str) -> Prefix:
@@ -54,6 +56,7 @@ class Catalogue:
         for prefix in self.known_prefixes():
             if os.path.realpath(prefix.path) == real:
                 prefix.path = path
+                self.steam.describe(prefix)
                 return prefix
         return Prefix(path)
 

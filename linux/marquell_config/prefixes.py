@@ -4,8 +4,7 @@ from __future__ import annotations
 
 import os
 import re
-from dataclasses import dataclass, field
-from typing import List, Optional
+from typing import List, Optional, Sequence
 
 from . import wine_registry
 
@@ -13,7 +12,6 @@ from . import wine_registry
 MARQUELL_KEY = "Software\\Tessaline\\Marquell"
 
 
-@dataclass
 class Prefix:
     """A Wine prefix and what is known of who keeps it.
 
@@ -24,12 +22,21 @@ class Prefix:
     steam_compat: for a Steam prefix, its compatdata/APPID folder; and
     steam_root, the Steam installation that owns it."""
 
-    path: str
-    manager: Optional[str] = None
-    title: Optional[str] = None  # the game's name, where the manager says it
-    wanted_builds: List[str] = field(default_factory=list)
-    steam_compat: Optional[str] = None
-    steam_root: Optional[str] = None
+    def __init__(self, path: str, manager: Optional[str] = None, title: Optional[str] = None,
+                 wanted_builds: Sequence[str] = (), steam_compat: Optional[str] = None,
+                 steam_root: Optional[str] = None) -> None:
+        self.path = path
+        self.manager = manager
+        self.title = title  # the game's name, where the manager says it
+        self.wanted_builds: List[str] = list(wanted_builds)
+        self.steam_compat = steam_compat
+        self.steam_root = steam_root
+
+    def __eq__(self, other: object) -> bool:
+        return isinstance(other, Prefix) and vars(self) == vars(other)
+
+    def __repr__(self) -> str:
+        return "Prefix(%r, manager=%r)" % (self.path, self.manager)
 
     @property
     def exists(self) -> bool:

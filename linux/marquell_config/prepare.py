@@ -11,7 +11,6 @@ from __future__ import annotations
 
 import os
 import subprocess
-import tempfile
 from typing import Dict, List, Optional, Tuple
 
 from . import japanese_fonts, wine_registry
@@ -106,6 +105,8 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
 def _apply(folder: Optional[str], wine: List[str], env: Dict[str, str]) -> Tuple[wine_registry.Registry, str]:
     """Imports what the live registry lacks; the registry read back, and
     what was added ("" when nothing was lacking after all)."""
+    import tempfile  # only for the first start in a prefix
+
     with tempfile.TemporaryDirectory(prefix="marquell-config.") as scratch:
         live = _export(wine, env, scratch)
         fresh = japanese_fonts.plan(live, folder)
@@ -121,18 +122,6 @@ def _apply(folder: Optional[str], wine: List[str], env: Dict[str, str]) -> Tuple
         if fresh.path is not None and japanese_fonts.plan(after, folder).path is not None:
             raise PrepareError("the font path did not reach the prefix")
         return after, fresh.summary()
-
-
-def no_wine_message(prefix: Prefix, stamp: Optional[str], catalogue, launcher: str) -> str:
-    """Why no Wine runs the prefix, and what the player can do."""
-    if prefix.manager is None or catalogue.system_wine() is None and not prefix.exists:
-        return (
-            "Wine is not installed here (no wine on the PATH). Install it, for example on Debian or Ubuntu with: "
-            "sudo apt install wine wine64 (and wine32:i386 for 32-bit prefixes)."
-        )
-    from .advice import for_prefix
-
-    return for_prefix(prefix, stamp, catalogue, launcher)
 
 
 USAGE = """\

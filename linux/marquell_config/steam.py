@@ -79,21 +79,30 @@ class Steam:
                 folder = os.path.join(compatdata, app)
                 pfx = os.path.join(folder, "pfx")
                 if is_prefix(pfx):
-                    yield Prefix(
-                        pfx,
-                        manager=NAME,
-                        title=app_name(library, app),
-                        wanted_builds=_last_proton(folder),
-                        steam_compat=folder,
-                        steam_root=root,
-                    )
+                    yield Prefix(pfx, manager=NAME, steam_compat=folder, steam_root=root)
+
+    def describe(self, prefix: Prefix) -> None:
+        """The game's name and the Proton that last ran it, for a prefix
+        that matters (read only for those: a library may hold hundreds)."""
+        if prefix.steam_compat is None:
+            return
+        compat = prefix.steam_compat.rstrip(os.sep)  # <library>/steamapps/compatdata/APPID
+        library = os.path.dirname(os.path.dirname(os.path.dirname(compat)))
+        prefix.title = app_name(library, os.path.basename(compat))
+        prefix.wanted_builds = _last_proton(prefix.steam_compat)
 
     def builds(self) -> Iterator[WineBuild]:
         folders: List[str] = []
         for library, _ in self.libraries():
             common = os.path.join(library, "steamapps", "common")
             folders += [os.path.join(common, name) for name in _listdir(common)]
-        for tools in [os.path.join(root, "compatibilitytools.d") for root in self.roots()] + list(_SYSTEM_TOOLS):
+        # umu (which Lutris and Heroic run Protons with) puts the Protons it
+        # downloads into ~/.local/share/Steam/compatibilitytools.d, Steam or
+        # not, and keeps some in ~/.local/share/umu/compatibilitytools.
+        own = [os.path.join(root, "compatibilitytools.d") for root in self.roots()]
+        umu = [os.path.join(self.home, ".local", "share", "Steam", "compatibilitytools.d"),
+               os.path.join(self.home, ".local", "share", "umu", "compatibilitytools")]
+        for tools in own + umu + list(_SYSTEM_TOOLS):
             folders += [os.path.join(tools, name) for name in _listdir(tools)]
         seen = set()
         for folder in folders:

@@ -11,7 +11,6 @@ from __future__ import annotations
 
 import os
 import shutil
-from dataclasses import dataclass
 from typing import Dict, List, Optional
 
 SYSTEM = "system"
@@ -21,21 +20,25 @@ SYSTEM = "system"
 _LAYOUTS = (("files", True), ("dist", True), ("", False))
 
 
-@dataclass
 class WineBuild:
     """One Wine build. home is the folder of its bin/, lib/ and share/;
     folder, the folder that its manager shows (a Proton's own folder, above
     files/). command is set for the Wine that is found on the PATH, which is
     run by that name, as plain "wine" would be."""
 
-    folder: str
-    home: str
-    manager: str
-    name: str
-    proton: bool = False
-    command: Optional[str] = None
-    # CrossOver's wine starts programs in a bottle, named by the folder.
-    bottles: bool = False
+    def __init__(self, folder: str, home: str, manager: str, name: str, proton: bool = False,
+                 command: Optional[str] = None) -> None:
+        self.folder = folder
+        self.home = home
+        self.manager = manager
+        self.name = name
+        self.proton = proton
+        self.command = command
+        # CrossOver's wine starts programs in a bottle, named by the folder.
+        self.bottles = False
+
+    def __repr__(self) -> str:
+        return "WineBuild(%r, %r, %r)" % (self.manager, self.name, self.folder)
 
     @property
     def bin_dir(self) -> str:

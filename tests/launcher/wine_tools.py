@@ -20,6 +20,7 @@ def make_prefix(prefix, arch=None):
     extra = {"WINEARCH": arch} if arch else {}
     subprocess.run(["wineboot", "-i"], env=environment(prefix, **extra), check=True, timeout=TIMEOUT,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    stop(prefix)  # its registry files reach the disk
 
 
 def reg_add(prefix, key, name, kind, data):
