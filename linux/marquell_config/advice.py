@@ -2,10 +2,16 @@
 
 from __future__ import annotations
 
-from typing import Optional
 
 from .commands import with_prefix
 from .prefixes import Prefix
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Optional
+
 
 _WHAT_TO_DO = {
     "Steam": "Start the game once from Steam, so that its Proton sets the prefix up, then run this again; or install "

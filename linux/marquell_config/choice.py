@@ -9,10 +9,16 @@ of that launcher's own, then the system's.
 from __future__ import annotations
 
 import os
-from typing import List, Optional
 
 from .prefixes import Prefix, update_stamp
 from .wine_builds import SYSTEM, WineBuild
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import List, Optional
+
 
 
 class Choice:

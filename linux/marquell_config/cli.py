@@ -5,16 +5,21 @@ Wine build that the prefix belongs to."""
 from __future__ import annotations
 
 import os
-import shlex
 import sys
-from typing import Dict, List, Optional, Tuple
 
 from . import code_page, display
 from .choice import wine_for
-from .commands import launcher_command, with_prefix
+from .commands import launcher_path, quote, with_prefix
 from .messages import Messages, for_this_start
 from .places import Catalogue
 from .prefixes import Prefix, architecture, is_prefix, prefix_inside
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Dict, List, Optional, Tuple
+
 
 USAGE = """\
 Usage: marquell-config [--dry-run]
@@ -51,7 +56,7 @@ def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str
     """The prefix that WINEPREFIX names: (path, note, refusal)."""
     if not os.path.isabs(value):
         return None, None, (
-            "WINEPREFIX must name the prefix by its full path, beginning with /; it says %s." % shlex.quote(value)
+            "WINEPREFIX must name the prefix by its full path, beginning with /; it says %s." % quote(value)
         )
     path = value.rstrip("/") or "/"
     if os.path.exists(path) and not os.path.isdir(path):
@@ -110,7 +115,7 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
     if args and not dry_run:
         sys.stderr.write("marquell-config: unknown arguments: %s (see --help)\n" % " ".join(args))
         return 2
-    launcher = launcher_command(env)
+    launcher = launcher_path(env)
     env.pop("MARQUELL_LAUNCHER", None)
     no_display = display.problem(env)
     messages = for_this_start(env, has_display=no_display is None)
@@ -157,7 +162,7 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
     wine = build.command_line(win64, prefix.path)
 
     if dry_run:
-        print("prefix: %s\nprogram: %s\nwine: %s" % (prefix.path, program, " ".join(shlex.quote(word) for word in wine)))
+        print("prefix: %s\nprogram: %s\nwine: %s" % (prefix.path, program, " ".join(quote(word) for word in wine)))
         return 0
     if no_display is not None:
         messages.refuse(no_display + " Nothing was changed.")

@@ -15,8 +15,19 @@ regional settings Japanese ones.
 
 from __future__ import annotations
 
-import locale
-from typing import Dict, Tuple
+# The C library's own setlocale, which the locale module wraps; locale
+# itself brings re and enum with it, a noticeable part of a start.
+try:
+    from _locale import LC_CTYPE, Error as LocaleError, setlocale
+except ImportError:
+    from locale import LC_CTYPE, Error as LocaleError, setlocale
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Dict, Tuple
+
 
 JAPANESE = "ja_JP.UTF-8"
 JAPANESE_LOCALE = "ja-JP"  # as the prefix names it in its regional settings
@@ -25,14 +36,14 @@ _NO_LOCALE = ("", "C", "POSIX")
 
 def c_library_has(name: str) -> bool:
     """Whether the C library here can switch to locale name."""
-    previous = locale.setlocale(locale.LC_CTYPE)
+    previous = setlocale(LC_CTYPE)
     try:
-        locale.setlocale(locale.LC_CTYPE, name)
+        setlocale(LC_CTYPE, name)
         return True
-    except locale.Error:
+    except LocaleError:
         return False
     finally:
-        locale.setlocale(locale.LC_CTYPE, previous)
+        setlocale(LC_CTYPE, previous)
 
 
 def users_locale(env: Dict[str, str]) -> str:

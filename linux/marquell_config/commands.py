@@ -3,18 +3,36 @@
 from __future__ import annotations
 
 import os
-import shlex
 import sys
-from typing import Dict
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Dict
 
 
-def launcher_command(env: Dict[str, str]) -> str:
-    """The launcher as it can be started again, quoted for the shell."""
-    path = env.get("MARQUELL_LAUNCHER") or os.path.abspath(sys.argv[0])
+
+def quote(word: str) -> str:
+    import shlex  # only when a command is printed
+
+    return shlex.quote(word)
+
+
+def launcher_path(env: Dict[str, str]) -> str:
+    """The launcher as the player started it, as an absolute path (its
+    entry point says; else this program)."""
+    return env.get("MARQUELL_LAUNCHER") or os.path.abspath(sys.argv[0])
+
+
+def launcher_command(path: str) -> str:
+    """The launcher at path as it can be started again, quoted for the
+    shell: through sh when it lacks its run bit."""
     if os.access(path, os.X_OK):
-        return shlex.quote(path)
-    return "sh " + shlex.quote(path)
+        return quote(path)
+    return "sh " + quote(path)
 
 
 def with_prefix(prefix: str, launcher: str) -> str:
-    return "WINEPREFIX=%s %s" % (shlex.quote(prefix), launcher)
+    """The command that starts the launcher at path launcher for prefix."""
+    return "WINEPREFIX=%s %s" % (quote(prefix), launcher_command(launcher))

@@ -6,35 +6,50 @@ Wine would end at once, and with WINEDEBUG=-all without a word.
 
 from __future__ import annotations
 
-import re
-import socket
-from typing import Dict, Optional
+# The C module that socket wraps; socket itself brings enum with it, a
+# noticeable part of a start.
+try:
+    import _socket as sockets
+except ImportError:
+    import socket as sockets
 
-_DISPLAY = re.compile(r"^(?P<host>[^:]*):(?P<number>\d+)(?:\.\d+)?$")
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Dict, Optional
+
+
 
 
 def _connects(address, family: int) -> bool:
     try:
-        with socket.socket(family, socket.SOCK_STREAM) as connection:
-            connection.settimeout(2)
-            connection.connect(address)
+        connection = sockets.socket(family, sockets.SOCK_STREAM)
+    except OSError:
+        return False
+    try:
+        connection.settimeout(2)
+        connection.connect(address)
         return True
     except OSError:
         return False
+    finally:
+        connection.close()
 
 
 def reachable(display: str) -> bool:
     """Whether an X server listens at DISPLAY's address."""
-    match = _DISPLAY.match(display)
-    if match is None:
+    host, colon, rest = display.rpartition(":")
+    number = rest.split(".", 1)[0]
+    if not colon or not number.isdigit() or "/" in host:
         # Forms that this check does not know (a launchd socket path, say)
         # are left for Wine to try.
         return True
-    host, number = match.group("host"), int(match.group("number"))
+    number = int(number)
     if host in ("", "unix"):
         path = "/tmp/.X11-unix/X%d" % number
-        return _connects(path, socket.AF_UNIX) or _connects("\0" + path, socket.AF_UNIX)
-    return _connects((host, 6000 + number), socket.AF_INET)
+        return _connects(path, sockets.AF_UNIX) or _connects("\0" + path, sockets.AF_UNIX)
+    return _connects((host, 6000 + number), sockets.AF_INET)
 
 
 def problem(env: Dict[str, str]) -> Optional[str]:

@@ -17,9 +17,15 @@ is extended, never replaced.
 
 from __future__ import annotations
 
-from typing import List, Optional, Tuple
 
 from .wine_registry import REG_MULTI_SZ, REG_SZ, STRING_TYPES, Registry, Value
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import List, Optional, Tuple
+
 
 FONTS_KEY = "Software\\Wine\\Fonts"
 REPLACEMENTS_KEY = FONTS_KEY + "\\Replacements"

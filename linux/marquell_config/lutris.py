@@ -14,10 +14,16 @@ game_path says otherwise.
 from __future__ import annotations
 
 import os
-from typing import Any, Dict, Iterator, List, Optional
 
 from .prefixes import Prefix, prefix_inside
 from .wine_builds import WineBuild, builds_below
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Dict, Iterator, List, Optional
+
 
 NAME = "Lutris"
 

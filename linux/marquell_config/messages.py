@@ -10,10 +10,16 @@ kdialog, which Steam and the game launchers use too.
 from __future__ import annotations
 
 import os
-import shutil
-import subprocess
 import sys
-from typing import Dict, List, Optional, Sequence, TextIO, Tuple
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Dict, List, Optional, Sequence, TextIO, Tuple
+
+
+from .wine_builds import which
 
 TITLE = "MarquellConfig"
 
@@ -76,6 +82,8 @@ class Messages:
 
 
 def _run(command: List[str]) -> Optional[str]:
+    import subprocess  # only when a dialog is shown
+
     try:
         done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
                               universal_newlines=True, check=False)
@@ -92,7 +100,7 @@ def dialog_tool(env: Dict[str, str]) -> Optional[List[str]]:
     if "KDE" in env.get("XDG_CURRENT_DESKTOP", "").upper():
         names.reverse()
     for name in names:
-        found = shutil.which(name, path=path)
+        found = which(name, path)
         if found:
             return [found]
     return None

@@ -4,12 +4,18 @@ those of Steam and the game launchers."""
 from __future__ import annotations
 
 import os
-from typing import Dict, Iterator, List, Optional
 
 from . import bottles, crossover, heroic, lutris, playonlinux, steam
 from .plain_wine import PlainWine
 from .prefixes import Prefix, holds_marquell
 from .wine_builds import WineBuild, other_system_builds, system_wine
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Dict, Iterator, List, Optional
+
 
 
 class Catalogue:

@@ -5,10 +5,16 @@ PATH runs them, as plain "wine" would."""
 from __future__ import annotations
 
 import os
-from typing import Iterator
 
 from .prefixes import Prefix, prefix_inside
 from .wine_builds import WineBuild
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Iterator
+
 
 
 class PlainWine:

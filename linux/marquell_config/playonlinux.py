@@ -7,10 +7,16 @@ prefix runs with the system's Wine."""
 from __future__ import annotations
 
 import os
-from typing import Dict, Iterator, List
 
 from .prefixes import Prefix, prefix_inside
 from .wine_builds import SYSTEM, WineBuild, builds_below
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Dict, Iterator, List
+
 
 NAME = "PlayOnLinux"
 

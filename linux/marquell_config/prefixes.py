@@ -3,10 +3,15 @@
 from __future__ import annotations
 
 import os
-import re
-from typing import List, Optional, Sequence
 
 from . import wine_registry
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import List, Optional, Sequence
+
 
 # The key of Marquell's settings, relative to HKEY_CURRENT_USER.
 MARQUELL_KEY = "Software\\Tessaline\\Marquell"
@@ -71,8 +76,17 @@ def update_stamp(path: str) -> Optional[str]:
         return "disable"  # Wine leaves a prefix alone whose file it cannot open
     if head.startswith(b"disable"):
         return "disable"
-    digits = re.match(rb"\s*\+?(\d+)", head)
-    return str(int(digits.group(1))) if digits else "0"
+    # As strtoul reads it: white space, a sign, then the digits up to the
+    # first other character.
+    text = head.decode("ascii", "replace").lstrip(" \t\r\n\v\f")
+    if text.startswith("+"):
+        text = text[1:]
+    digits = ""
+    for c in text:
+        if not "0" <= c <= "9":
+            break
+        digits += c
+    return str(int(digits)) if digits else "0"
 
 
 def architecture(path: str) -> Optional[str]:

@@ -11,13 +11,19 @@ from __future__ import annotations
 
 import os
 import subprocess
-from typing import Dict, List, Optional, Tuple
 
 from . import japanese_fonts, wine_registry
 from .code_page import JAPANESE_LOCALE
 from .messages import Messages
 from .prefixes import Prefix
 from .wine_builds import SYSTEM, WineBuild
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Dict, List, Optional, Tuple
+
 
 WINE_TIMEOUT = 300
 

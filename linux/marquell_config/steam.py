@@ -11,11 +11,17 @@ once, by its real path.
 from __future__ import annotations
 
 import os
-from typing import Dict, Iterator, List, Optional, Tuple
 
 from . import steam_vdf
 from .prefixes import Prefix, is_prefix
 from .wine_builds import WineBuild, build_in
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Dict, Iterator, List, Optional, Tuple
+
 
 NAME = "Steam"
 

@@ -10,7 +10,11 @@ looks keys up without it and keeps the order of the file.
 
 from __future__ import annotations
 
-from typing import Dict, Iterator, List, Optional, Tuple, Union
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Dict, Iterator, List, Optional, Tuple, Union
 
 _ESCAPES = {"n": "\n", "t": "\t", "v": "\v", "b": "\b", "r": "\r", "f": "\f", "a": "\a", "\\": "\\", "?": "?", "'": "'", '"': '"'}
 

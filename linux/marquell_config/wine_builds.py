@@ -10,8 +10,13 @@ would update the prefix before starting anything there.
 from __future__ import annotations
 
 import os
-import shutil
-from typing import Dict, List, Optional
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Dict, List, Optional
+
 
 SYSTEM = "system"
 
@@ -64,7 +69,7 @@ class WineBuild:
             if os.path.isfile(os.path.join(self.bin_dir, name)):
                 return True
         if self.command is not None:
-            if shutil.which("wine64"):
+            if which("wine64"):
                 return True
             for loader in ("/usr/lib/wine/wine64", "/usr/lib64/wine/wine64"):
                 if os.path.isfile(loader):
@@ -154,6 +159,16 @@ def wineserver_environment(prefix: str, home: str) -> Optional[Dict[str, str]]:
     return None
 
 
+def which(name: str, path: Optional[str] = None) -> Optional[str]:
+    """The program that the shell would start as name, on path (else the
+    PATH)."""
+    for folder in (os.environ.get("PATH", "") if path is None else path).split(os.pathsep):
+        candidate = os.path.join(folder or ".", name)
+        if os.path.isfile(candidate) and os.access(candidate, os.X_OK):
+            return candidate
+    return None
+
+
 def is_64bit_elf(path: str) -> bool:
     try:
         with open(path, "rb") as file:
@@ -192,7 +207,7 @@ def builds_below(parent: str, manager: str) -> List[WineBuild]:
 
 def system_wine(path: Optional[str] = None) -> Optional[WineBuild]:
     """The Wine that "wine" starts on the PATH, with its wine.inf."""
-    command = shutil.which("wine", path=path)
+    command = which("wine", path=path)
     if command is None:
         return None
     real = os.path.realpath(command)

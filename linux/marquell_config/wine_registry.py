@@ -10,8 +10,13 @@ values are compared as the registry compares them: ignoring case.
 
 from __future__ import annotations
 
-import re
-from typing import Dict, Iterable, List, NamedTuple, Optional, Tuple, Union
+
+# Type names for checkers only: importing typing (and the re module that it
+# brings) would cost every start of the launcher several milliseconds.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Dict, Iterable, List, Optional, Tuple, Union
+
 
 REG_SZ = 1
 REG_EXPAND_SZ = 2
@@ -20,17 +25,30 @@ REG_DWORD = 4
 REG_MULTI_SZ = 7
 STRING_TYPES = (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ)
 
-Data = Union[str, List[str], int, bytes]
+Data = "Union[str, List[str], int, bytes]"
 
 
 class FormatError(ValueError):
     """A registry file that is not in the format it claims."""
 
 
-class Value(NamedTuple):
-    name: str  # "" for a key's default value
-    type: int
-    data: Data  # str (SZ, EXPAND_SZ), list of str (MULTI_SZ), int (DWORD), else bytes
+class Value:
+    """A value: its name ("" for a key's default value), its type, and its
+    data: str (SZ, EXPAND_SZ), list of str (MULTI_SZ), int (DWORD), else
+    bytes."""
+
+    __slots__ = ("name", "type", "data")
+
+    def __init__(self, name: str, type: int, data: Data) -> None:  # noqa: A002 - the registry's word
+        self.name = name
+        self.type = type
+        self.data = data
+
+    def __eq__(self, other: object) -> bool:
+        return isinstance(other, Value) and (self.name, self.type, self.data) == (other.name, other.type, other.data)
+
+    def __repr__(self) -> str:
+        return "Value(%r, %r, %r)" % (self.name, self.type, self.data)
 
 
 class Key:
@@ -132,7 +150,15 @@ def _export_string(text: str, start: int) -> Tuple[str, int]:
 
 # --- Values ---------------------------------------------------------------
 
-_TYPED = re.compile(r"(str|hex)\(([0-9a-fA-F]+)\):")
+def _typed(rest: str) -> Optional[Tuple[str, int, int]]:
+    """For data written as str(N): or hex(N):, the kind, the type N and
+    where the data proper begins."""
+    for kind in ("str(", "hex("):
+        if rest.startswith(kind):
+            close = rest.find("):", 4)
+            if close > 4 and all(c in _HEX for c in rest[4:close]):
+                return kind[:3], int(rest[4:close], 16), close + 2
+    return None
 
 
 def _hex_bytes(text: str) -> bytes:
@@ -178,11 +204,11 @@ def _data(text: str, start: int, exported: bool) -> Tuple[int, Data]:
             raise FormatError("bad dword") from None
     if rest.startswith("hex:"):
         return REG_BINARY, _hex_bytes(rest[4:])
-    typed = _TYPED.match(rest)
+    typed = _typed(rest)
     if typed:
-        value_type = int(typed.group(2), 16)
-        body = rest[typed.end() :]
-        if typed.group(1) == "str":
+        kind, value_type, begins = typed
+        body = rest[begins:]
+        if kind == "str":
             if not body.startswith('"'):
                 raise FormatError("bad typed string")
             string, _ = _saved_string(body, 1, '"')
@@ -237,13 +263,18 @@ def parse_saved(text: str, wanted: Optional[Iterable[str]] = None) -> Registry:
     first = next(lines, "")
     if first.strip() != "WINE REGISTRY Version 2":
         raise FormatError("not a Wine registry file")
-    folded = None if wanted is None else {name.casefold() for name in wanted}
+    # Wanted keys are told by their names as the file writes them, so that
+    # the thousands of other key lines need not be decoded.
+    written = None if wanted is None else {saved_name(name).casefold() for name in wanted}
     registry = Registry()
     key: Optional[Key] = None
     for line in lines:
         if line.startswith("["):
+            if written is not None and line[1 : line.rfind("]")].casefold() not in written:
+                key = None
+                continue
             name, _ = _saved_string(line, 1, "]")
-            key = registry.add_key(name) if folded is None or name.casefold() in folded else None
+            key = registry.add_key(name)
         elif line.startswith("#arch="):
             registry.arch = line[6:].strip()
         elif key is not None and (line.startswith('"') or line.startswith("@")):
