@@ -185,7 +185,12 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
     if desktop:
         command += ["explorer", "/desktop=MarquellConfig,%s" % desktop]
     command.append(program)
-    status = prepare.run(command, run_env)
+    try:
+        status = prepare.run(command, run_env)
+    except prepare.PrepareError as error:
+        messages.refuse("%s, so the dialog could not be opened (a Wine build on a drive that allows no "
+                        "programs, mounted noexec, cannot start)." % error)
+        return 1
     if status != 0:
         messages.warn(
             "Wine ended with status %d, so the dialog may not have opened. Started from a terminal, with "

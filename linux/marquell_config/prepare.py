@@ -10,7 +10,6 @@ and the result is read back.
 from __future__ import annotations
 
 import os
-import subprocess
 
 from . import japanese_fonts, wine_registry
 from .code_page import JAPANESE_LOCALE
@@ -32,15 +31,29 @@ class PrepareError(Exception):
     pass
 
 
-def run(command: List[str], env: Dict[str, str], cwd: Optional[str] = None) -> int:
+def run(command: List[str], env: Dict[str, str]) -> int:
+    """Runs the program and waits for it: its exit status, or minus the
+    signal that ended it. (Spawned directly: the subprocess module costs a
+    start more than it gives here.)"""
     try:
-        return subprocess.call(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL)
+        pid = os.posix_spawn(command[0], command, env)
     except OSError as error:
         raise PrepareError("%s could not be started: %s" % (command[0], error.strerror)) from None
+    while True:
+        try:
+            _, status = os.waitpid(pid, 0)
+            break
+        except KeyboardInterrupt:
+            continue  # Ctrl-C reaches Wine too; its end is still waited for
+    if os.WIFSIGNALED(status):
+        return -os.WTERMSIG(status)
+    return os.WEXITSTATUS(status)
 
 
 def _quiet(command: List[str], env: Dict[str, str], cwd: str) -> None:
     """Runs a Wine tool whose output only matters when it fails."""
+    import subprocess  # only for the first start in a prefix
+
     log = os.path.join(cwd, "wine.log")
     try:
         with open(log, "wb") as output:
