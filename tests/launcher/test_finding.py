@@ -127,15 +127,19 @@ def test_a_wineprefix_that_cannot_be_a_prefix_is_refused(tmp_path, value, says):
     assert path is None and says in refusal
 
 
-def test_the_search_reads_each_prefix_once_on_steams_linked_layout(tmp_path, sketch, monkeypatch):
+def test_the_search_reads_each_prefix_once_on_steams_linked_layout(tmp_path, sketch, plain_prefix, monkeypatch):
+    """~/.steam/steam and ~/.steam/root lead to ~/.local/share/Steam, which
+    both its libraryfolders.vdf files list again; most prefixes there do
+    not hold the settings, and each of them is still read once."""
     steam = homes.SteamHome(str(tmp_path))
     for app in range(10):
-        steam.add_game(1000 + app, "Game %d" % app, sketch)
+        steam.add_game(1000 + app, "Game %d" % app, lambda pfx: sketch(pfx, source=plain_prefix))
+    holder = steam.add_game(2000, "Marquell", sketch)
     read = []
     original = places.holds_marquell
     monkeypatch.setattr(places, "holds_marquell", lambda path: read.append(path) or original(path))
-    assert len(found(tmp_path)) == 10
-    assert len(read) == len(set(read)) == 10
+    assert found(tmp_path) == [holder]
+    assert len(read) == len(set(read)) == 11
 
 
 def test_a_prefix_of_its_own_in_wineprefix_is_plain_wines(tmp_path, sketch):
