@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-OpenDialog::OpenDialog(StartupSettings& settings)
+OpenDialog::OpenDialog(StartupSettings& settings, DLGPROC procedure)
 {
-    Dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS), nullptr,
-                                SettingsDialogProc, reinterpret_cast<LPARAM>(&settings));
+    Dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS), nullptr, procedure,
+                                reinterpret_cast<LPARAM>(&settings));
     if (Dialog == nullptr) {
         ADD_FAILURE() << "CreateDialogParamA failed, error " << GetLastError();
     }
