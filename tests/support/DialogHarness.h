@@ -36,10 +36,13 @@ private:
 // What the eleven settings' controls show, in the order of settings_table::All;
 // for the radio pair, whether API is selected.
 using ControlStates = std::array<bool, 11>;
+ControlStates ReadControlStates(HWND dialog);
 ControlStates ReadControlStates(const OpenDialog& dialog);
 // Sets every control; the radio pair gets exactly one button selected.
 void WriteControlStates(const OpenDialog& dialog, const ControlStates& states);
 ControlStates DefaultStates();
+// Where the setting of that name stands in settings_table::All.
+int SettingIndex(const char* name);
 // Every state turned over.
 ControlStates Opposite(ControlStates states);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 
 namespace {
 
@@ -160,6 +161,16 @@ RegistryTree RegistrySandbox::Snapshot() const
     RegistryTree tree;
     Collect(Root, "", tree);
     return tree;
+}
+
+void PrintTo(const StoredValue& value, std::ostream* out)
+{
+    *out << "type " << value.Type << ":";
+    for (const BYTE byte : value.Data) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02X", byte);
+        *out << hex;
+    }
 }
 
 std::string DescribeTree(const RegistryTree& tree)

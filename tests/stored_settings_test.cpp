@@ -1,0 +1,90 @@
+// The program as a whole over what is already stored: its own
+// RunSettingsDialog opens the dialog, which shows every setting, and a
+// plain OK then writes them back. Every setting is stored, so each one
+// shows whether it was read and whether OK kept it.
+#include "DialogHarness.h"
+#include "RegistrySandbox.h"
+#include "SettingsTable.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace settings_table;
+
+// Runs the program's dialog, takes what it shows, and presses OK.
+ControlStates ShownThenOk()
+{
+    StartupSettings settings;
+    ControlStates shown{};
+    const ModalOutcome outcome = RunProgramDialog(settings, [&](HWND dialog) {
+        shown = ReadControlStates(dialog);
+        SendMessageA(GetDlgItem(dialog, IDC_OK_BUTTON), BM_CLICK, 0, 0);
+    });
+    EXPECT_TRUE(outcome.EndedByAction) << "OK did not end the dialog";
+    return shown;
+}
+
+// What a plain OK leaves: the stored tree with each of the eleven values
+// replaced by what its control showed.
+RegistryTree AfterOk(RegistryTree stored, const ControlStates& shown)
+{
+    for (int i = 0; i < Count; ++i) {
+        stored[All[i].Key][All[i].Name] = Dword(shown[i] ? 1 : 0);
+    }
+    return stored;
+}
+
+// A value stored otherwise than as four bytes.
+struct OddValue {
+    const char* Setting;
+    DWORD Type;
+    std::vector<BYTE> Data;
+    bool Shows;  // what its control shows: a short value counts by its bytes, a long one is not read
+};
+
+struct OddCase {
+    const char* Name;
+    std::vector<OddValue> Values;
+};
+
+// Each odd value stands before a value of its group, or, at the end of the
+// first group, before the first value of the next: the read after an odd
+// one must be like any other. A too-long value is not read at all, so only
+// a second long one after it shows that its room was not kept.
+const OddCase OddCases[] = {
+    {"OneByteEndingTheFirstGroup", {{"FullScreenType", REG_BINARY, {1}, true}}},
+    {"TwoBytesAmidTheStartupValues", {{"DSSoftware", REG_NONE, {0, 0}, false}}},
+    {"ThreeBytesAmidTheStartupValues", {{"Thread", REG_BINARY, {1, 0, 0}, true}}},
+    {"TooLongTwiceInARow",
+     {{"MMX", REG_QWORD, {0, 0, 0, 0, 0, 0, 0, 0}, true}, {"SSE", REG_BINARY, {1, 0, 0, 0, 0}, false}}},
+};
+
+class BesideAnOddValue : public ::testing::TestWithParam<OddCase> {};
+
+TEST_P(BesideAnOddValue, EveryOtherSettingShowsAsStoredAndOkWritesItBackUnchanged)
+{
+    RegistrySandbox registry;
+    ControlStates expected = Opposite(DefaultStates());
+    for (int i = 0; i < Count; ++i) {
+        registry.SetDword(All[i].Key, All[i].Name, expected[i] ? 1 : 0);
+    }
+    for (const OddValue& odd : GetParam().Values) {
+        const Setting& setting = All[SettingIndex(odd.Setting)];
+        registry.SetValue(setting.Key, setting.Name, odd.Type, odd.Data.data(), static_cast<DWORD>(odd.Data.size()));
+        expected[SettingIndex(odd.Setting)] = odd.Shows;
+    }
+    const RegistryTree stored = registry.Snapshot();
+
+    EXPECT_EQ(ShownThenOk(), expected);
+    EXPECT_EQ(registry.Snapshot(), AfterOk(stored, expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BesideAnOddValue, ::testing::ValuesIn(OddCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
