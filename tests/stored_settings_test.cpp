@@ -30,11 +30,13 @@ ControlStates ShownThenOk()
 }
 
 // What a plain OK leaves: the stored tree with each of the eleven values
-// replaced by what its control showed.
-RegistryTree AfterOk(RegistryTree stored, const ControlStates& shown)
+// replaced by what its control showed, where the program may write.
+RegistryTree AfterOk(RegistryTree stored, const ControlStates& shown, const char* closedKey = nullptr)
 {
     for (int i = 0; i < Count; ++i) {
-        stored[All[i].Key][All[i].Name] = Dword(shown[i] ? 1 : 0);
+        if (closedKey == nullptr || std::string(All[i].Key) != closedKey) {
+            stored[All[i].Key][All[i].Name] = Dword(shown[i] ? 1 : 0);
+        }
     }
     return stored;
 }
@@ -85,6 +87,53 @@ TEST_P(BesideAnOddValue, EveryOtherSettingShowsAsStoredAndOkWritesItBackUnchange
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, BesideAnOddValue, ::testing::ValuesIn(OddCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A number that shows against the setting's default, and that OK, which
+// writes only 0 and 1, would not write back as it is where it can.
+DWORD AgainstTheDefault(const Setting& setting)
+{
+    switch (setting.HowRead) {
+    case Nonzero:
+        return setting.Default ? 0 : 2;
+    case ExactlyOne:
+        return setting.Default ? 2 : 1;
+    case Choice:
+        return 5;
+    }
+    return 0;
+}
+
+struct KeyCase {
+    const char* Name;
+    const char* Key;
+};
+
+class KeyGrantingOnlyReadAndWrite : public ::testing::TestWithParam<KeyCase> {};
+
+// The program opens its keys for all access: a key that grants less is one
+// that it cannot open, so its settings show their defaults and OK leaves it
+// as it was, while the other key is read and written as always.
+TEST_P(KeyGrantingOnlyReadAndWrite, ShowsItsSettingsAsDefaultsAndOkWritesNothingThere)
+{
+    const char* closedKey = GetParam().Key;
+    RegistrySandbox registry;
+    ControlStates expected = Opposite(DefaultStates());
+    for (int i = 0; i < Count; ++i) {
+        registry.SetDword(All[i].Key, All[i].Name, AgainstTheDefault(All[i]));
+        if (std::string(All[i].Key) == closedKey) {
+            expected[i] = All[i].Default;
+        }
+    }
+    const RegistryTree stored = registry.Snapshot();
+    const KeyRestriction restriction(registry, closedKey, KeyRestriction::ReadAndWrite);
+
+    EXPECT_EQ(ShownThenOk(), expected);
+    EXPECT_EQ(registry.Snapshot(), AfterOk(stored, expected, closedKey));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyGrantingOnlyReadAndWrite,
+                         ::testing::Values(KeyCase{"StartupKey", Startup}, KeyCase{"MainKey", Main}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -141,11 +141,11 @@ KeyRestriction::KeyRestriction(const RegistrySandbox& sandbox, const std::string
     alignas(DWORD) BYTE buffer[256];
     auto* acl = reinterpret_cast<PACL>(buffer);
     InitializeAcl(acl, sizeof buffer, ACL_REVISION);
-    if (kind == ReadOnly) {
+    if (kind != DenyAll) {
         BYTE everyone[SECURITY_MAX_SID_SIZE];
         DWORD sidSize = sizeof everyone;
         CreateWellKnownSid(WinWorldSid, nullptr, everyone, &sidSize);
-        AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, everyone);
+        AddAccessAllowedAce(acl, ACL_REVISION, kind == ReadOnly ? KEY_READ : KEY_READ | KEY_WRITE, everyone);
     }
     SetDacl(Key, acl);
 }

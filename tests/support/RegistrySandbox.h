@@ -59,8 +59,9 @@ private:
 class KeyRestriction {
 public:
     enum Kind {
-        DenyAll,   // a DACL with no entry: nobody may open the key
-        ReadOnly,  // everyone may read, nobody may open it for all access
+        DenyAll,       // a DACL with no entry: nobody may open the key
+        ReadOnly,      // everyone may read, nobody may open it for all access
+        ReadAndWrite,  // everyone may read and set values, nobody may open it for all access
     };
     KeyRestriction(const RegistrySandbox& sandbox, const std::string& keyPath, Kind kind);
     ~KeyRestriction();
