@@ -56,8 +56,9 @@ struct OddCase {
 
 // Each odd value stands before a value of its group, or, at the end of the
 // first group, before the first value of the next: the read after an odd
-// one must be like any other. A too-long value is not read at all, so only
-// a second long one after it shows that its room was not kept.
+// one must be like any other. A four-byte value fits after a too-long one
+// whatever the read before left, so the too-long one is followed by a
+// shorter one that is still too long: neither may be read.
 const OddCase OddCases[] = {
     {"OneByteEndingTheFirstGroup", {{"FullScreenType", REG_BINARY, {1}, true}}},
     {"TwoBytesAmidTheStartupValues", {{"DSSoftware", REG_NONE, {0, 0}, false}}},
