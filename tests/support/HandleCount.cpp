@@ -93,6 +93,7 @@ OpenKeyList OpenKeysOf(HANDLE process)
         HANDLE copy = nullptr;
         if (!DuplicateHandle(process, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(value)), GetCurrentProcess(),
                              &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+            keys.Readable = false;  // it might be the key looked for
             continue;
         }
         const OwnedHandle own(copy);

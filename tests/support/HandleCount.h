@@ -11,9 +11,9 @@
 long CountOwnHandles();
 
 // The full names (\REGISTRY\USER\...) of the registry keys that another
-// process holds open, each copied into this process to be asked its type
-// and name; process must grant PROCESS_DUP_HANDLE. Empty when the platform
-// cannot tell, which Readable says.
+// process holds open, each handle copied into this process to be asked its
+// type and name; process must grant PROCESS_DUP_HANDLE. Readable is false
+// when the platform cannot tell or a handle could not be copied.
 struct OpenKeyList {
     bool Readable = false;
     std::vector<std::string> Names;
