@@ -28,22 +28,11 @@ ControlStates ShownOnOpening()
     return ShownOnOpening(settings);
 }
 
-int IndexOf(const char* name)
-{
-    for (int i = 0; i < Count; ++i) {
-        if (std::string(All[i].Name) == name) {
-            return i;
-        }
-    }
-    ADD_FAILURE() << "no setting " << name;
-    return 0;
-}
-
 ControlStates DefaultsExcept(std::initializer_list<std::pair<const char*, bool>> changes)
 {
     ControlStates states = DefaultStates();
     for (const auto& [name, on] : changes) {
-        states[IndexOf(name)] = on;
+        states[SettingIndex(name)] = on;
     }
     return states;
 }

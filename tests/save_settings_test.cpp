@@ -13,11 +13,6 @@ namespace {
 
 using namespace settings_table;
 
-StoredValue Dword(DWORD number)
-{
-    return {REG_DWORD, {static_cast<BYTE>(number), 0, 0, 0}};
-}
-
 // Opens the dialog, sets the controls, and presses OK.
 void SaveStates(const ControlStates& states)
 {

@@ -75,10 +75,10 @@ namespace {
 
 // Says that an input was sent again, on standard error and, for
 // tools/stress-test, in the harness log that wine-sandbox names.
-void NoteLostInput(DWORD waitedMs)
+void NoteLostInput(const char* what, DWORD waitedMs)
 {
-    char line[96];
-    std::snprintf(line, sizeof line, "input lost: nothing changed within %lu ms, sent again\n", waitedMs);
+    char line[160];
+    std::snprintf(line, sizeof line, "input lost: %s within %lu ms, sent again\n", what, waitedMs);
     std::fputs(line, stderr);
     char log[MAX_PATH];
     if (GetEnvironmentVariableA("MARQUELL_HARNESS_LOG_WIN", log, MAX_PATH) == 0) {
@@ -93,36 +93,69 @@ void NoteLostInput(DWORD waitedMs)
     }
 }
 
+// The check state and the pressed state; the focus is looked at on its own.
+constexpr LRESULT SeenState = BST_CHECKED | BST_INDETERMINATE | BST_PUSHED;
+
 }  // namespace
 
-std::vector<LRESULT> UserSession::Look() const
+UserSession::View UserSession::Look() const
 {
     if (!IsWindow(Dialog) || !IsWindowVisible(Dialog)) {
         return {};
     }
-    std::vector<LRESULT> look{FocusedControl()};
+    View view{FocusedControl(), {}};
     for (HWND child = GetWindow(Dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        look.push_back(SendMessageA(child, BM_GETCHECK, 0, 0));
+        view.States.push_back(SendMessageA(child, BM_GETSTATE, 0, 0) & SeenState);
     }
-    return look;
+    return view;
+}
+
+// A click can be lost half. For every position that a sent input moves the
+// pointer to, Wine's X11 driver moves the X pointer there too, and the X
+// server reports that move back; the desktop's thread turns the report into
+// a mouse move of its own, whenever it gets to it. Under load the move back
+// to the last click's position was seen to arrive between this click's
+// button-down and button-up: the pressed button, holding the mouse, takes
+// the pointer for gone and lets go, and the button-up then makes no click.
+// What is left is the focus, which the button-down gave the control, and
+// nothing pressed or changed.
+bool UserSession::LostInput(const View& before, const View& now, int pressed)
+{
+    if (now == before) {
+        return true;
+    }
+    return pressed != 0 && !now.States.empty() && now.States == before.States && now.Focus == pressed;
+}
+
+bool UserSession::Resend(const std::function<void()>& send, const std::function<bool()>& effect, int pressed) const
+{
+    constexpr DWORD EffectMs = 3000;
+    constexpr int Attempts = 3;
+    const View before = Look();
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        send();
+        // Once more after the wait: an effect that came just after it is no
+        // reason to give up.
+        if (Eventually(effect, EffectMs) || effect()) {
+            return true;
+        }
+        const View now = Look();
+        if (!LostInput(before, now, pressed)) {
+            return false;
+        }
+        NoteLostInput(now == before ? "nothing changed" : "the button-down came, but no click", EffectMs);
+    }
+    return false;
 }
 
 bool UserSession::SendUntil(const std::function<void()>& send, const std::function<bool()>& effect) const
 {
-    constexpr DWORD EffectMs = 3000;
-    constexpr int Attempts = 3;
-    const std::vector<LRESULT> before = Look();
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
-        send();
-        if (Eventually(effect, EffectMs)) {
-            return true;
-        }
-        if (Look() != before) {
-            return false;
-        }
-        NoteLostInput(EffectMs);
-    }
-    return false;
+    return Resend(send, effect, 0);
+}
+
+bool UserSession::ClickUntil(int control, const std::function<bool()>& effect) const
+{
+    return Resend([this, control] { Click(control); }, effect, control);
 }
 
 bool UserSession::HasEnded() const
@@ -131,15 +164,20 @@ bool UserSession::HasEnded() const
     return Program.WaitForExit(exitCode, 0);
 }
 
+bool UserSession::ResendToEnd(const std::function<void()>& send, int pressed, DWORD& exitCode) const
+{
+    Resend(send, [this] { return HasEnded(); }, pressed);
+    return Program.WaitForExit(exitCode, 10000);
+}
+
 bool UserSession::SendToEnd(const std::function<void()>& send, DWORD& exitCode) const
 {
-    SendUntil(send, [this] { return HasEnded(); });
-    return Program.WaitForExit(exitCode, 10000);
+    return ResendToEnd(send, 0, exitCode);
 }
 
 bool UserSession::ClickToEnd(int control, DWORD& exitCode) const
 {
-    return SendToEnd([this, control] { Click(control); }, exitCode);
+    return ResendToEnd([this, control] { Click(control); }, control, exitCode);
 }
 
 bool UserSession::Close() const

@@ -32,6 +32,11 @@ public:
     // within the time-out. An input that did something else is not sent
     // again: the test's own check of the effect then fails.
     bool SendUntil(const std::function<void()>& send, const std::function<bool()>& effect) const;
+    // The same for a click on the control. A click can also be lost half:
+    // its button-down came and moved the focus to the control, but the press
+    // was let go without a click (see LostInput), and it is sent again then
+    // too.
+    bool ClickUntil(int control, const std::function<bool()>& effect) const;
     // Sends an input that should end the program, and gives its exit code.
     bool SendToEnd(const std::function<void()>& send, DWORD& exitCode) const;
     bool ClickToEnd(int control, DWORD& exitCode) const;
@@ -60,9 +65,22 @@ public:
     bool Ended(DWORD& exitCode, DWORD timeoutMs = 10000) const { return Program.WaitForExit(exitCode, timeoutMs); }
 
 private:
-    // Everything an input can change that the user sees: each control's
-    // check state, the focus, whether the dialog is there.
-    std::vector<LRESULT> Look() const;
+    // Everything an input can change that the user sees: the focus, and each
+    // control's check state and whether it is held pressed; empty when the
+    // dialog is gone.
+    struct View {
+        int Focus = 0;
+        std::vector<LRESULT> States;
+        bool operator==(const View& other) const { return Focus == other.Focus && States == other.States; }
+        bool operator!=(const View& other) const { return !(*this == other); }
+    };
+    View Look() const;
+    // Whether what the user sees now shows that the input did nothing: all
+    // as before, or, after a click on the control pressed (0 for an input
+    // that presses none), only the focus moved there.
+    static bool LostInput(const View& before, const View& now, int pressed);
+    bool Resend(const std::function<void()>& send, const std::function<bool()>& effect, int pressed) const;
+    bool ResendToEnd(const std::function<void()>& send, int pressed, DWORD& exitCode) const;
 
     ProductProcess Program;
     HWND Dialog = nullptr;

@@ -142,7 +142,11 @@ void Send(const UserSession& user, const Step& step, const std::function<bool()>
         once([key] { PressKey(key); });
         break;
     case Act::Click:
-        once([&] { user.Click(step.Arg); });
+        if (effect) {
+            user.ClickUntil(step.Arg, effect);
+        } else {
+            user.Click(step.Arg);
+        }
         break;
     default:
         break;
@@ -297,7 +301,7 @@ TEST_F(FirstScreen, ShowsTheJapaneseTitleAndCaptionsTheDefaultsAndFocusOnRun24)
 // Clicks a control until the dialog shows exactly the expected states.
 void ClickTo(const UserSession& user, int control, const States& expected)
 {
-    EXPECT_TRUE(user.SendUntil([&] { user.Click(control); }, [&] { return Shown(user) == expected; }))
+    EXPECT_TRUE(user.ClickUntil(control, [&] { return Shown(user) == expected; }))
         << "after a click on " << control;
 }
 

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
-OpenDialog::OpenDialog(StartupSettings& settings)
+#include <string>
+
+OpenDialog::OpenDialog(StartupSettings& settings, DLGPROC procedure)
 {
-    Dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS), nullptr,
-                                SettingsDialogProc, reinterpret_cast<LPARAM>(&settings));
+    Dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS), nullptr, procedure,
+                                reinterpret_cast<LPARAM>(&settings));
     if (Dialog == nullptr) {
         ADD_FAILURE() << "CreateDialogParamA failed, error " << GetLastError();
     }
@@ -39,13 +41,18 @@ void OpenDialog::PressOk() const
                  reinterpret_cast<LPARAM>(Control(IDC_OK_BUTTON)));
 }
 
-ControlStates ReadControlStates(const OpenDialog& dialog)
+ControlStates ReadControlStates(HWND dialog)
 {
     ControlStates states{};
     for (int i = 0; i < settings_table::Count; ++i) {
-        states[i] = dialog.IsChecked(settings_table::All[i].Control);
+        states[i] = SendMessageA(GetDlgItem(dialog, settings_table::All[i].Control), BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
     return states;
+}
+
+ControlStates ReadControlStates(const OpenDialog& dialog)
+{
+    return ReadControlStates(dialog.Window());
 }
 
 void WriteControlStates(const OpenDialog& dialog, const ControlStates& states)
@@ -66,6 +73,17 @@ ControlStates DefaultStates()
         states[i] = settings_table::All[i].Default;
     }
     return states;
+}
+
+int SettingIndex(const char* name)
+{
+    for (int i = 0; i < settings_table::Count; ++i) {
+        if (std::string(settings_table::All[i].Name) == name) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "no setting " << name;
+    return 0;
 }
 
 ControlStates Opposite(ControlStates states)

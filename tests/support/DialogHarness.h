@@ -3,6 +3,7 @@
 // product) and run by the real dialog procedure.
 #pragma once
 
+#include "SettingsDialog.h"
 #include "StartupSettings.h"
 
 #include <windows.h>
@@ -12,10 +13,11 @@
 
 // A modeless settings dialog: creating it runs WM_INITDIALOG, and so the
 // load, at once; destroying it ends it. For tests of what the dialog shows
-// and what OK stores.
+// and what OK stores. Another procedure than the program's runs the same
+// template without the program's code.
 class OpenDialog {
 public:
-    explicit OpenDialog(StartupSettings& settings);
+    explicit OpenDialog(StartupSettings& settings, DLGPROC procedure = SettingsDialogProc);
     ~OpenDialog();
     OpenDialog(const OpenDialog&) = delete;
     OpenDialog& operator=(const OpenDialog&) = delete;
@@ -34,10 +36,13 @@ private:
 // What the eleven settings' controls show, in the order of settings_table::All;
 // for the radio pair, whether API is selected.
 using ControlStates = std::array<bool, 11>;
+ControlStates ReadControlStates(HWND dialog);
 ControlStates ReadControlStates(const OpenDialog& dialog);
 // Sets every control; the radio pair gets exactly one button selected.
 void WriteControlStates(const OpenDialog& dialog, const ControlStates& states);
 ControlStates DefaultStates();
+// Where the setting of that name stands in settings_table::All.
+int SettingIndex(const char* name);
 // Every state turned over.
 ControlStates Opposite(ControlStates states);
 

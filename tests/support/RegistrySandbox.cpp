@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 
 namespace {
 
@@ -140,11 +141,11 @@ KeyRestriction::KeyRestriction(const RegistrySandbox& sandbox, const std::string
     alignas(DWORD) BYTE buffer[256];
     auto* acl = reinterpret_cast<PACL>(buffer);
     InitializeAcl(acl, sizeof buffer, ACL_REVISION);
-    if (kind == ReadOnly) {
+    if (kind != DenyAll) {
         BYTE everyone[SECURITY_MAX_SID_SIZE];
         DWORD sidSize = sizeof everyone;
         CreateWellKnownSid(WinWorldSid, nullptr, everyone, &sidSize);
-        AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, everyone);
+        AddAccessAllowedAce(acl, ACL_REVISION, kind == ReadOnly ? KEY_READ : KEY_READ | KEY_WRITE, everyone);
     }
     SetDacl(Key, acl);
 }
@@ -160,6 +161,16 @@ RegistryTree RegistrySandbox::Snapshot() const
     RegistryTree tree;
     Collect(Root, "", tree);
     return tree;
+}
+
+void PrintTo(const StoredValue& value, std::ostream* out)
+{
+    *out << "type " << value.Type << ":";
+    for (const BYTE byte : value.Data) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02X", byte);
+        *out << hex;
+    }
 }
 
 std::string DescribeTree(const RegistryTree& tree)

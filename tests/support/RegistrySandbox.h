@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +17,16 @@ struct StoredValue {
 
     bool operator==(const StoredValue& other) const { return Type == other.Type && Data == other.Data; }
 };
+
+// For test messages: "type 4: 01 00 00 00".
+void PrintTo(const StoredValue& value, std::ostream* out);
+
+// A REG_DWORD value of the number, as the program stores one.
+inline StoredValue Dword(DWORD number)
+{
+    return {REG_DWORD, {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8), static_cast<BYTE>(number >> 16),
+                        static_cast<BYTE>(number >> 24)}};
+}
 
 // Every key below the sandbox by path, each with its values by name.
 using RegistryTree = std::map<std::string, std::map<std::string, StoredValue>>;
@@ -48,8 +59,9 @@ private:
 class KeyRestriction {
 public:
     enum Kind {
-        DenyAll,   // a DACL with no entry: nobody may open the key
-        ReadOnly,  // everyone may read, nobody may open it for all access
+        DenyAll,       // a DACL with no entry: nobody may open the key
+        ReadOnly,      // everyone may read, nobody may open it for all access
+        ReadAndWrite,  // everyone may read and set values, nobody may open it for all access
     };
     KeyRestriction(const RegistrySandbox& sandbox, const std::string& keyPath, Kind kind);
     ~KeyRestriction();
