@@ -79,22 +79,22 @@ def start_to_dialog(release, runs, scratch):
 
 
 def large_user_reg(scratch):
-    """A user.reg of USER_REG_BYTES, saved by this machine's wineserver."""
+    """A user.reg of at least USER_REG_BYTES, saved by this machine's
+    wineserver: a game's settings imported, key after key, until it is."""
     prefix = os.path.join(scratch, "large")
     wine_tools.make_prefix(prefix)
-    lines = ["Windows Registry Editor Version 5.00", ""]
-    size = os.path.getsize(os.path.join(prefix, "user.reg"))
     index = 0
-    while size < USER_REG_BYTES:
-        key = "[HKEY_CURRENT_USER\\Software\\Game Studio\\Settings %d]" % index
-        value = '"Option %d"="%s"' % (index, "value of a game's own setting " * 3)
-        lines += [key, value, ""]
-        size += len(key) + len(value) + 60
+    while os.path.getsize(os.path.join(prefix, "user.reg")) < USER_REG_BYTES:
+        lines = ["Windows Registry Editor Version 5.00", ""]
+        for index in range(index, index + 1000):
+            lines += ["[HKEY_CURRENT_USER\\Software\\Game Studio\\Settings %d]" % index,
+                      '"Option %d"="%s"' % (index, "value of a game's own setting " * 3), ""]
         index += 1
-    with open(os.path.join(scratch, "large.reg"), "w", encoding="utf-16") as file:
-        file.write("\r\n".join(lines))
-    subprocess.run(["wine", "regedit", "/S", "large.reg"], cwd=scratch, env=wine_tools.environment(prefix), check=True)
-    wine_tools.stop(prefix)
+        with open(os.path.join(scratch, "large.reg"), "w", encoding="utf-16") as file:
+            file.write("\r\n".join(lines))
+        subprocess.run(["wine", "regedit", "/S", "large.reg"], cwd=scratch, env=wine_tools.environment(prefix),
+                       check=True)
+        wine_tools.stop(prefix)
     return prefix
 
 
@@ -135,8 +135,8 @@ def main():
     launcher, direct = start_to_dialog(release, runs, scratch)
     found, size = search(release, runs, scratch)
     print("| start to dialog (ms) | %.1f | %.1f | %.3f |" % (launcher * 1000, direct * 1000, launcher / direct))
-    print("| --dry-run in a home with %d Steam prefixes (user.reg %d KB each), linked layout (ms) | %.1f | | |"
-          % (PREFIXES + 1, size // 1024, found * 1000))
+    print("| --dry-run in a home with %d Steam prefixes (user.reg %d KB each) and the one with the settings, "
+          "Steam's linked layout (ms) | %.1f | | |" % (PREFIXES, size // 1024, found * 1000))
 
 
 if __name__ == "__main__":

@@ -1,3 +1,11 @@
 """The Linux launcher of MarquellConfig: finds the Wine prefix that holds
 Marquell's settings and the Wine build that prefix belongs to, prepares the
-prefix for Japanese text and opens the dialog there."""
+prefix for Japanese text and opens the dialog there.
+
+It is started for every opening of the dialog, so what it imports is part of
+the time a player waits: a module imports the readers of the launchers'
+formats, and the tools only one case needs (subprocess, tempfile, shlex),
+where they are used; and the type names of the annotations come from typing
+only for type checkers ("if TYPE_CHECKING:"), as typing and the re module
+that it brings would cost every start several milliseconds.
+"""

@@ -6,9 +6,7 @@ from __future__ import annotations
 from .commands import with_prefix
 from .prefixes import Prefix
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Optional
 

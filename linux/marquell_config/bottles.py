@@ -14,12 +14,10 @@ from __future__ import annotations
 
 import os
 
-from .prefixes import Prefix, prefix_inside
+from .prefixes import Prefix, listdir, prefix_inside
 from .wine_builds import SYSTEM, WineBuild, builds_below
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Any, Dict, Iterator, List, Optional
 
@@ -39,12 +37,6 @@ def _read_yaml(path: str) -> Dict[str, Any]:
     return document if isinstance(document, dict) else {}
 
 
-def _listdir(folder: str) -> List[str]:
-    try:
-        return sorted(os.listdir(folder))
-    except OSError:
-        return []
-
 
 class Bottles:
     def __init__(self, home: str) -> None:
@@ -63,7 +55,7 @@ class Bottles:
     def prefixes(self) -> Iterator[Prefix]:
         for base in self.bases:
             for bottles in self.bottle_folders(base):
-                for name in _listdir(bottles):
+                for name in listdir(bottles):
                     folder = os.path.join(bottles, name)
                     settings = _read_yaml(os.path.join(folder, "bottle.yml"))
                     if not settings:

@@ -13,12 +13,9 @@ import os
 from .prefixes import Prefix, update_stamp
 from .wine_builds import SYSTEM, WineBuild
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import List, Optional
-
 
 
 class Choice:

@@ -12,11 +12,9 @@ from .choice import wine_for
 from .commands import launcher_path, quote, with_prefix
 from .messages import Messages, for_this_start
 from .places import Catalogue
-from .prefixes import Prefix, architecture, is_prefix, prefix_inside
+from .prefixes import Prefix, architecture, prefix_inside
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, List, Optional, Tuple
 

@@ -22,9 +22,7 @@ try:
 except ImportError:
     from locale import LC_CTYPE, Error as LocaleError, setlocale
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, Tuple
 

@@ -5,12 +5,9 @@ from __future__ import annotations
 import os
 import sys
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict
-
 
 
 def quote(word: str) -> str:

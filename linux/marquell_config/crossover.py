@@ -6,12 +6,10 @@ from __future__ import annotations
 
 import os
 
-from .prefixes import Prefix, prefix_inside
+from .prefixes import Prefix, prefixes_in
 from .wine_builds import WineBuild, build_in
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Iterator
 
@@ -24,15 +22,8 @@ class CrossOver:
         self.home = home
 
     def prefixes(self) -> Iterator[Prefix]:
-        folder = os.path.join(self.home, ".cxoffice")
-        try:
-            names = sorted(os.listdir(folder))
-        except OSError:
-            return
-        for name in names:
-            path = prefix_inside(os.path.join(folder, name))
-            if path is not None:
-                yield Prefix(path, manager=NAME, title=name)
+        for name, path in prefixes_in(os.path.join(self.home, ".cxoffice")):
+            yield Prefix(path, manager=NAME, title=name)
 
     def builds(self) -> Iterator[WineBuild]:
         for folder in ("/opt/cxoffice", os.path.join(self.home, "cxoffice")):

@@ -13,13 +13,9 @@ try:
 except ImportError:
     import socket as sockets
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, Optional
-
-
 
 
 def _connects(address, family: int) -> bool:

@@ -15,14 +15,12 @@ from __future__ import annotations
 
 import os
 
-from .prefixes import Prefix, prefix_inside
+from .prefixes import Prefix, expand_home, listdir, prefix_inside, prefixes_in
 from .wine_builds import WineBuild, builds_below
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Any, Dict, Iterator, List, Optional
+    from typing import Any, Iterator, List, Optional
 
 
 NAME = "Heroic"
@@ -40,12 +38,6 @@ def _read_json(path: str) -> Any:
         return None
 
 
-def _listdir(folder: str) -> List[str]:
-    try:
-        return sorted(os.listdir(folder))
-    except OSError:
-        return []
-
 
 class Heroic:
     def __init__(self, home: str) -> None:
@@ -55,22 +47,20 @@ class Heroic:
             os.path.join(home, ".var", "app", "com.heroicgameslauncher.hgl", "config", "heroic"),
         ]
 
-    def _expand(self, path: str) -> str:
-        if path == "~" or path.startswith("~/"):
-            return self.home + path[1:]
-        return path
-
     def _global_prefix(self, config: str) -> Optional[str]:
         settings = _read_json(os.path.join(config, "config.json"))
         defaults = settings.get("defaultSettings") if isinstance(settings, dict) else None
         prefix = defaults.get("winePrefix") if isinstance(defaults, dict) else None
         return prefix if isinstance(prefix, str) and prefix else None
 
+    def expand(self, path: str) -> str:
+        return expand_home(path, self.home)
+
     def prefixes(self) -> Iterator[Prefix]:
         for config in self.configs:
             shared = self._global_prefix(config)
             games = os.path.join(config, "GamesConfig")
-            for name in _listdir(games):
+            for name in listdir(games):
                 if not name.endswith(".json"):
                     continue
                 document = _read_json(os.path.join(games, name))
@@ -83,15 +73,13 @@ class Heroic:
                 found = settings.get("winePrefix") or shared
                 if not isinstance(found, str):
                     continue
-                path = prefix_inside(self._expand(found))
+                path = prefix_inside(self.expand(found))
                 if path is not None:
                     yield Prefix(path, manager=NAME, title=app, wanted_builds=_wanted(settings.get("wineVersion")))
         prefixes = os.path.join(self.home, "Games", "Heroic", "Prefixes")
         for folder in [prefixes] + [os.path.join(prefixes, "default")]:
-            for name in _listdir(folder):
-                path = prefix_inside(os.path.join(folder, name))
-                if path is not None:
-                    yield Prefix(path, manager=NAME, title=name)
+            for name, path in prefixes_in(folder):
+                yield Prefix(path, manager=NAME, title=name)
 
     def builds(self) -> Iterator[WineBuild]:
         for config in self.configs:

@@ -20,9 +20,7 @@ from __future__ import annotations
 
 from .wine_registry import REG_MULTI_SZ, REG_SZ, STRING_TYPES, Registry, Value
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import List, Optional, Tuple
 

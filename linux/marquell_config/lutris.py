@@ -15,12 +15,10 @@ from __future__ import annotations
 
 import os
 
-from .prefixes import Prefix, prefix_inside
+from .prefixes import Prefix, expand_home, listdir, prefix_inside
 from .wine_builds import WineBuild, builds_below
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Any, Dict, Iterator, List, Optional
 
@@ -49,12 +47,6 @@ def _string(section: Dict[str, Any], name: str) -> Optional[str]:
     return value if isinstance(value, str) and value else None
 
 
-def _listdir(folder: str) -> List[str]:
-    try:
-        return sorted(os.listdir(folder))
-    except OSError:
-        return []
-
 
 class Lutris:
     def __init__(self, home: str) -> None:
@@ -67,10 +59,8 @@ class Lutris:
         self.installations = [(native[0], native[1]), (native[1], native[1]), (sandboxed[0], sandboxed[1]),
                               (sandboxed[1], sandboxed[1])]
 
-    def _expand(self, path: str) -> str:
-        if path == "~" or path.startswith("~/"):
-            return self.home + path[1:]
-        return path
+    def expand(self, path: str) -> str:
+        return expand_home(path, self.home)
 
     def prefixes(self) -> Iterator[Prefix]:
         seen = set()
@@ -80,7 +70,7 @@ class Lutris:
             seen.add(config)
             default = _string(_section(_read_yaml(os.path.join(config, "runners", "wine.yml")), "wine"), "version")
             games = os.path.join(config, "games")
-            for name in _listdir(games):
+            for name in listdir(games):
                 if not name.endswith(".yml"):
                     continue
                 document = _read_yaml(os.path.join(games, name))
@@ -98,11 +88,11 @@ class Lutris:
     def _game_prefix(self, game: Dict[str, Any]) -> Optional[str]:
         prefix = _string(game, "prefix")
         if prefix:
-            return prefix_inside(self._expand(prefix))
+            return prefix_inside(self.expand(prefix))
         exe = _string(game, "exe")
-        if exe and os.path.isabs(self._expand(exe)):
+        if exe and os.path.isabs(self.expand(exe)):
             # Lutris looks for the prefix above the game's program.
-            folder = os.path.dirname(self._expand(exe))
+            folder = os.path.dirname(self.expand(exe))
             while folder not in ("/", ""):
                 for candidate in (folder, os.path.join(folder, "prefix"), os.path.join(folder, "pfx")):
                     if os.path.isdir(os.path.join(candidate, "drive_c")) and prefix_inside(candidate) == candidate:
@@ -115,9 +105,9 @@ class Lutris:
         for config, _ in self.installations:
             game_path = _string(_section(_read_yaml(os.path.join(config, "system.yml")), "system"), "game_path")
             if game_path:
-                roots.append(self._expand(game_path))
+                roots.append(self.expand(game_path))
         for root in dict.fromkeys(roots):
-            for name in _listdir(root):
+            for name in listdir(root):
                 yield os.path.join(root, name)
 
     def runner_folders(self) -> List[str]:
@@ -131,7 +121,7 @@ class Lutris:
                 settings = configparser.ConfigParser(interpolation=None)
                 try:
                     settings.read(conf, encoding="utf-8")
-                    runners = self._expand(settings.get("lutris", "runner_dir", fallback=runners) or runners)
+                    runners = self.expand(settings.get("lutris", "runner_dir", fallback=runners) or runners)
                 except (configparser.Error, UnicodeDecodeError):
                     pass
             folders += [os.path.join(runners, "wine"), os.path.join(runners, "proton")]

@@ -10,12 +10,9 @@ from .plain_wine import PlainWine
 from .prefixes import Prefix, holds_marquell
 from .wine_builds import WineBuild, other_system_builds, system_wine
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, Iterator, List, Optional
-
 
 
 class Catalogue:

@@ -6,15 +6,12 @@ from __future__ import annotations
 
 import os
 
-from .prefixes import Prefix, prefix_inside
+from .prefixes import Prefix, prefix_inside, prefixes_in
 from .wine_builds import WineBuild
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Iterator
-
 
 
 class PlainWine:
@@ -27,15 +24,8 @@ class PlainWine:
     def prefixes(self) -> Iterator[Prefix]:
         if prefix_inside(self.default_prefix()) == self.default_prefix():
             yield Prefix(self.default_prefix())
-        winetricks = os.path.join(self.home, ".local", "share", "wineprefixes")
-        try:
-            names = sorted(os.listdir(winetricks))
-        except OSError:
-            return
-        for name in names:
-            path = prefix_inside(os.path.join(winetricks, name))
-            if path:
-                yield Prefix(path)
+        for _, path in prefixes_in(os.path.join(self.home, ".local", "share", "wineprefixes")):
+            yield Prefix(path)
 
     def builds(self) -> Iterator[WineBuild]:
         return iter(())

@@ -8,14 +8,12 @@ from __future__ import annotations
 
 import os
 
-from .prefixes import Prefix, prefix_inside
+from .prefixes import Prefix, prefixes_in
 from .wine_builds import SYSTEM, WineBuild, builds_below
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, Iterator, List
+    from typing import Dict, Iterator
 
 
 NAME = "PlayOnLinux"
@@ -40,17 +38,9 @@ class PlayOnLinux:
         self.root = os.path.join(home, ".PlayOnLinux")
 
     def prefixes(self) -> Iterator[Prefix]:
-        folder = os.path.join(self.root, "wineprefix")
-        try:
-            names = sorted(os.listdir(folder))
-        except OSError:
-            return
-        for name in names:
-            path = prefix_inside(os.path.join(folder, name))
-            if path is not None:
-                version = settings(path).get("VERSION")
-                wanted: List[str] = [version] if version else [SYSTEM]
-                yield Prefix(path, manager=NAME, title=name, wanted_builds=wanted)
+        for name, path in prefixes_in(os.path.join(self.root, "wineprefix")):
+            version = settings(path).get("VERSION")
+            yield Prefix(path, manager=NAME, title=name, wanted_builds=[version] if version else [SYSTEM])
 
     def builds(self) -> Iterator[WineBuild]:
         for arch in ("linux-amd64", "linux-x86"):

@@ -6,11 +6,9 @@ import os
 
 from . import wine_registry
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import List, Optional, Sequence
+    from typing import Iterator, List, Optional, Sequence, Tuple
 
 
 # The key of Marquell's settings, relative to HKEY_CURRENT_USER.
@@ -46,6 +44,30 @@ class Prefix:
     @property
     def exists(self) -> bool:
         return is_prefix(self.path)
+
+
+def listdir(folder: str) -> List[str]:
+    """The names in folder, sorted; none where it cannot be read."""
+    try:
+        return sorted(os.listdir(folder))
+    except OSError:
+        return []
+
+
+def prefixes_in(folder: str) -> Iterator[Tuple[str, str]]:
+    """(name, prefix) for each folder in folder that is a prefix or keeps
+    one in its pfx folder."""
+    for name in listdir(folder):
+        path = prefix_inside(os.path.join(folder, name))
+        if path is not None:
+            yield name, path
+
+
+def expand_home(path: str, home: str) -> str:
+    """A path as a launcher's settings may write it, with ~ for the home."""
+    if path == "~" or path.startswith("~/"):
+        return home + path[1:]
+    return path
 
 
 def is_prefix(path: str) -> bool:

@@ -17,9 +17,7 @@ from .messages import Messages
 from .prefixes import Prefix
 from .wine_builds import SYSTEM, WineBuild
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, List, Optional, Tuple
 

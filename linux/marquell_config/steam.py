@@ -13,12 +13,10 @@ from __future__ import annotations
 import os
 
 from . import steam_vdf
-from .prefixes import Prefix, is_prefix
+from .prefixes import Prefix, is_prefix, listdir
 from .wine_builds import WineBuild, build_in
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, Iterator, List, Optional, Tuple
 
@@ -36,12 +34,6 @@ _ROOTS = (
 )
 _SYSTEM_TOOLS = ("/usr/share/steam/compatibilitytools.d", "/usr/local/share/steam/compatibilitytools.d")
 
-
-def _listdir(folder: str) -> List[str]:
-    try:
-        return sorted(os.listdir(folder))
-    except OSError:
-        return []
 
 
 class Steam:
@@ -81,7 +73,7 @@ class Steam:
     def prefixes(self) -> Iterator[Prefix]:
         for library, root in self.libraries():
             compatdata = os.path.join(library, "steamapps", "compatdata")
-            for app in _listdir(compatdata):
+            for app in listdir(compatdata):
                 folder = os.path.join(compatdata, app)
                 pfx = os.path.join(folder, "pfx")
                 if is_prefix(pfx):
@@ -101,7 +93,7 @@ class Steam:
         folders: List[str] = []
         for library, _ in self.libraries():
             common = os.path.join(library, "steamapps", "common")
-            folders += [os.path.join(common, name) for name in _listdir(common)]
+            folders += [os.path.join(common, name) for name in listdir(common)]
         # umu (which Lutris and Heroic run Protons with) puts the Protons it
         # downloads into ~/.local/share/Steam/compatibilitytools.d, Steam or
         # not, and keeps some in ~/.local/share/umu/compatibilitytools.
@@ -109,7 +101,7 @@ class Steam:
         umu = [os.path.join(self.home, ".local", "share", "Steam", "compatibilitytools.d"),
                os.path.join(self.home, ".local", "share", "umu", "compatibilitytools")]
         for tools in own + umu + list(_SYSTEM_TOOLS):
-            folders += [os.path.join(tools, name) for name in _listdir(tools)]
+            folders += [os.path.join(tools, name) for name in listdir(tools)]
         seen = set()
         for folder in folders:
             real = os.path.realpath(folder)

@@ -10,9 +10,7 @@ looks keys up without it and keeps the order of the file.
 
 from __future__ import annotations
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, Iterator, List, Optional, Tuple, Union
 

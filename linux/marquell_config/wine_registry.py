@@ -11,11 +11,11 @@ values are compared as the registry compares them: ignoring case.
 from __future__ import annotations
 
 
-# Type names for checkers only: importing typing (and the re module that it
-# brings) would cost every start of the launcher several milliseconds.
-TYPE_CHECKING = False
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, Iterable, List, Optional, Tuple, Union
+
+    Data = Union[str, List[str], int, bytes]
 
 
 REG_SZ = 1
@@ -24,8 +24,6 @@ REG_BINARY = 3
 REG_DWORD = 4
 REG_MULTI_SZ = 7
 STRING_TYPES = (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ)
-
-Data = "Union[str, List[str], int, bytes]"
 
 
 class FormatError(ValueError):

@@ -2,7 +2,7 @@
 and what the layout check finds when something is out of place."""
 import pytest
 
-from dialog_map import cli, controls, guide, layout
+from dialog_map import cli, guide, layout
 from dialog_map.typeface import Typeface
 
 STYLE = layout.Style()

@@ -10,7 +10,6 @@ import pytest
 
 import homes
 import players
-import wine_tools
 
 
 def test_help_and_unknown_arguments(release, tmp_path):
