@@ -8,6 +8,9 @@ DISPLAY, and prints the rows of bench/results.md's launcher table:
   prefix, which the launcher has prepared before; the two alternate, and the
   prefix's wineserver is stopped before each run, as when a player starts
   it. The window is heard from the X server, not polled.
+- The launcher's own work: the same start with a stand-in wine on the PATH
+  that ends at once, against that stand-in started alone; Wine's start,
+  which varies by tens of milliseconds from run to run, is left out.
 - The search: the launcher's --dry-run in a home with 300 Steam prefixes of
   300 KB registry files each, in Steam's real layout (~/.steam/steam and
   ~/.steam/root linked to ~/.local/share/Steam, both libraryfolders.vdf
@@ -78,6 +81,24 @@ def start_to_dialog(release, runs, scratch):
     return statistics.median(times["launcher"]), statistics.median(times["wine"])
 
 
+def own_work(release, runs, scratch):
+    """Milliseconds from starting the launcher until its stand-in wine has
+    run and ended, and the stand-in's own."""
+    stand_in = homes.write(os.path.join(scratch, "stand-in", "wine"), "#!/bin/sh\nexit 0\n")
+    os.chmod(stand_in, 0o755)
+    env = environment(os.path.join(scratch, "home"), os.path.join(scratch, "prefix"))
+    env["PATH"] = os.path.dirname(stand_in) + os.pathsep + env["PATH"]
+    times = {"launcher": [], "wine": []}
+    commands = {"launcher": [os.path.join(release, "marquell-config")], "wine": [stand_in]}
+    for run in range(runs + 1):
+        for name in ("launcher", "wine") if run % 2 == 0 else ("wine", "launcher"):
+            started = time.monotonic()
+            subprocess.run(commands[name], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+            if run:
+                times[name].append(time.monotonic() - started)
+    return statistics.median(times["launcher"]), statistics.median(times["wine"])
+
+
 def large_user_reg(scratch):
     """A user.reg of at least USER_REG_BYTES, saved by this machine's
     wineserver: a game's settings imported, key after key, until it is."""
@@ -133,8 +154,11 @@ def search(release, runs, scratch):
 def main():
     release, runs, scratch = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     launcher, direct = start_to_dialog(release, runs, scratch)
+    own, stand_in = own_work(release, runs, scratch)
     found, size = search(release, runs, scratch)
     print("| start to dialog (ms) | %.1f | %.1f | %.3f |" % (launcher * 1000, direct * 1000, launcher / direct))
+    print("| the launcher's own work, with a stand-in wine that ends at once (ms) | %.1f | %.1f | |"
+          % (own * 1000, stand_in * 1000))
     print("| --dry-run in a home with %d Steam prefixes (user.reg %d KB each) and the one with the settings, "
           "Steam's linked layout (ms) | %.1f | | |" % (PREFIXES, size // 1024, found * 1000))
 
