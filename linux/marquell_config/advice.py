@@ -52,7 +52,7 @@ def for_prefix(prefix: Prefix, stamp: Optional[str], catalogue, launcher: str) -
 
 def no_wine_message(prefix: Prefix, stamp: Optional[str], catalogue, launcher: str) -> str:
     """Why no Wine runs the prefix, and what the player can do."""
-    if prefix.manager is None or catalogue.system_wine() is None and not prefix.exists:
+    if prefix.manager is None or (catalogue.system_wine() is None and not prefix.exists):
         return (
             "Wine is not installed here (no wine on the PATH). Install it, for example on Debian or Ubuntu with: "
             "sudo apt install wine wine64 (and wine32:i386 for 32-bit prefixes)."

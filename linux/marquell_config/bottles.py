@@ -15,26 +15,15 @@ from __future__ import annotations
 import os
 
 from .prefixes import Prefix, listdir, prefix_inside
+from .settings_files import read_yaml, string
 from .wine_builds import SYSTEM, WineBuild, builds_below
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Any, Dict, Iterator, List, Optional
+    from typing import Any, Dict, Iterator, List
 
 
 NAME = "Bottles"
-
-
-def _read_yaml(path: str) -> Dict[str, Any]:
-    if not os.path.isfile(path):
-        return {}
-    from . import block_yaml  # only where Bottles left files
-
-    try:
-        document = block_yaml.load(path)
-    except (OSError, UnicodeDecodeError, block_yaml.FormatError):
-        return {}
-    return document if isinstance(document, dict) else {}
 
 
 
@@ -47,8 +36,8 @@ class Bottles:
 
     def bottle_folders(self, base: str) -> List[str]:
         folders = [os.path.join(base, "bottles")]
-        custom = _read_yaml(os.path.join(base, "data.yml")).get("custom_bottles_path")
-        if isinstance(custom, str) and custom:
+        custom = string(read_yaml(os.path.join(base, "data.yml")), "custom_bottles_path")
+        if custom:
             folders.insert(0, custom)
         return folders
 
@@ -57,15 +46,15 @@ class Bottles:
             for bottles in self.bottle_folders(base):
                 for name in listdir(bottles):
                     folder = os.path.join(bottles, name)
-                    settings = _read_yaml(os.path.join(folder, "bottle.yml"))
+                    settings = read_yaml(os.path.join(folder, "bottle.yml"))
                     if not settings:
-                        moved = _read_yaml(os.path.join(folder, "placeholder.yml")).get("Path")
-                        if isinstance(moved, str) and moved:
+                        moved = string(read_yaml(os.path.join(folder, "placeholder.yml")), "Path")
+                        if moved:
                             folder = os.path.dirname(moved) if moved.endswith("bottle.yml") else moved
-                            settings = _read_yaml(os.path.join(folder, "bottle.yml"))
+                            settings = read_yaml(os.path.join(folder, "bottle.yml"))
                     path = prefix_inside(folder)
                     if path is not None:
-                        yield Prefix(path, manager=NAME, title=_string(settings, "Name") or name,
+                        yield Prefix(path, manager=NAME, title=string(settings, "Name") or name,
                                      wanted_builds=_runner(settings))
 
     def builds(self) -> Iterator[WineBuild]:
@@ -73,13 +62,8 @@ class Bottles:
             yield from builds_below(os.path.join(base, "runners"), NAME)
 
 
-def _string(settings: Dict[str, Any], key: str) -> Optional[str]:
-    value = settings.get(key)
-    return value if isinstance(value, str) and value else None
-
-
 def _runner(settings: Dict[str, Any]) -> List[str]:
-    runner = _string(settings, "Runner")
+    runner = string(settings, "Runner")
     if runner is None:
         return []
     return [SYSTEM] if runner.startswith("sys-") else [runner]

@@ -13,6 +13,7 @@ from .commands import launcher_path, quote, with_prefix
 from .messages import Messages, for_this_start
 from .places import Catalogue
 from .prefixes import Prefix, architecture, prefix_inside
+from .wine_builds import SYSTEM
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -170,7 +171,7 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
             "The prefix %s was set up by another Wine; %s updates it before it starts anything there."
             % (prefix.path, build.describe())
         )
-    elif build.manager != "system":
+    elif build.manager != SYSTEM:
         messages.info("Running it with %s, which set up this prefix." % build.describe())
 
     from . import prepare  # not needed for a dry run

@@ -16,6 +16,7 @@ from __future__ import annotations
 import os
 
 from .prefixes import Prefix, expand_home, listdir, prefix_inside, prefixes_in
+from .settings_files import mapping, read_json, string
 from .wine_builds import WineBuild, builds_below
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -24,18 +25,6 @@ if TYPE_CHECKING:
 
 
 NAME = "Heroic"
-
-
-def _read_json(path: str) -> Any:
-    if not os.path.isfile(path):
-        return None
-    import json  # only where Heroic left files
-
-    try:
-        with open(path, encoding="utf-8") as file:
-            return json.load(file)
-    except (OSError, ValueError):
-        return None
 
 
 
@@ -48,10 +37,7 @@ class Heroic:
         ]
 
     def _global_prefix(self, config: str) -> Optional[str]:
-        settings = _read_json(os.path.join(config, "config.json"))
-        defaults = settings.get("defaultSettings") if isinstance(settings, dict) else None
-        prefix = defaults.get("winePrefix") if isinstance(defaults, dict) else None
-        return prefix if isinstance(prefix, str) and prefix else None
+        return string(mapping(read_json(os.path.join(config, "config.json")).get("defaultSettings")), "winePrefix")
 
     def expand(self, path: str) -> str:
         return expand_home(path, self.home)
@@ -63,15 +49,10 @@ class Heroic:
             for name in listdir(games):
                 if not name.endswith(".json"):
                     continue
-                document = _read_json(os.path.join(games, name))
-                if not isinstance(document, dict):
-                    continue
                 app = name[: -len(".json")]
-                settings = document.get(app)
-                if not isinstance(settings, dict):
-                    continue
-                found = settings.get("winePrefix") or shared
-                if not isinstance(found, str):
+                settings = mapping(read_json(os.path.join(games, name)).get(app))
+                found = string(settings, "winePrefix") or shared
+                if found is None:
                     continue
                 path = prefix_inside(self.expand(found))
                 if path is not None:
@@ -90,13 +71,6 @@ class Heroic:
 def _wanted(version: Any) -> List[str]:
     """The build that a game's wineVersion names: its program (older
     versions wrote it in single quotes) and its name."""
-    if not isinstance(version, dict):
-        return []
-    wanted = []
-    program = version.get("bin")
-    if isinstance(program, str) and program:
-        wanted.append(program.replace("'", ""))
-    name = version.get("name")
-    if isinstance(name, str) and name:
-        wanted.append(name)
-    return wanted
+    version = mapping(version)
+    program, name = string(version, "bin"), string(version, "name")
+    return ([program.replace("'", "")] if program else []) + ([name] if name else [])

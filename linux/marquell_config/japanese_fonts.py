@@ -112,10 +112,7 @@ def plan(registry: Registry, fonts_folder: Optional[str]) -> Plan:
     """What the prefix, as registry shows it, lacks. fonts_folder is the
     Wine build's own fonts folder (a Unix path) when it has Marlett."""
     result = Plan()
-    replacements = registry.key(REPLACEMENTS_KEY)
-    for face, _ in FACES:
-        if replacements is None or replacements.value(face) is None:
-            result.faces.append(face)
+    result.faces = missing_faces(registry, [face for face, _ in FACES])
     if fonts_folder is not None:
         folder = windows_path(fonts_folder)
         fonts = registry.key(FONTS_KEY)

@@ -15,7 +15,8 @@ from __future__ import annotations
 
 import os
 
-from .prefixes import Prefix, expand_home, listdir, prefix_inside
+from .prefixes import Prefix, expand_home, listdir, prefix_inside, prefixes_in
+from .settings_files import mapping, read_yaml, string
 from .wine_builds import WineBuild, builds_below
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -24,27 +25,6 @@ if TYPE_CHECKING:
 
 
 NAME = "Lutris"
-
-
-def _read_yaml(path: str) -> Any:
-    if not os.path.isfile(path):
-        return None
-    from . import block_yaml  # only where Lutris left files
-
-    try:
-        return block_yaml.load(path)
-    except (OSError, UnicodeDecodeError, block_yaml.FormatError):
-        return None
-
-
-def _section(document: Any, name: str) -> Dict[str, Any]:
-    value = document.get(name) if isinstance(document, dict) else None
-    return value if isinstance(value, dict) else {}
-
-
-def _string(section: Dict[str, Any], name: str) -> Optional[str]:
-    value = section.get(name)
-    return value if isinstance(value, str) and value else None
 
 
 
@@ -68,28 +48,27 @@ class Lutris:
             if config in seen:
                 continue
             seen.add(config)
-            default = _string(_section(_read_yaml(os.path.join(config, "runners", "wine.yml")), "wine"), "version")
+            default = string(mapping(read_yaml(os.path.join(config, "runners", "wine.yml")).get("wine")), "version")
             games = os.path.join(config, "games")
             for name in listdir(games):
                 if not name.endswith(".yml"):
                     continue
-                document = _read_yaml(os.path.join(games, name))
-                game = _section(document, "game")
-                version = _string(_section(document, "wine"), "version") or default
+                document = read_yaml(os.path.join(games, name))
+                game = mapping(document.get("game"))
+                version = string(mapping(document.get("wine")), "version") or default
                 path = self._game_prefix(game)
                 if path is not None:
                     slug = name[: -len(".yml")].rsplit("-", 1)[0]
                     yield Prefix(path, manager=NAME, title=slug, wanted_builds=[version] if version else [])
-        for folder in self._game_folders():
-            path = prefix_inside(folder)
-            if path is not None:
-                yield Prefix(path, manager=NAME, title=os.path.basename(folder))
+        for root in self._game_roots():
+            for name, path in prefixes_in(root):
+                yield Prefix(path, manager=NAME, title=name)
 
     def _game_prefix(self, game: Dict[str, Any]) -> Optional[str]:
-        prefix = _string(game, "prefix")
+        prefix = string(game, "prefix")
         if prefix:
             return prefix_inside(self.expand(prefix))
-        exe = _string(game, "exe")
+        exe = string(game, "exe")
         if exe and os.path.isabs(self.expand(exe)):
             # Lutris looks for the prefix above the game's program.
             folder = os.path.dirname(self.expand(exe))
@@ -100,15 +79,14 @@ class Lutris:
                 folder = os.path.dirname(folder)
         return None
 
-    def _game_folders(self) -> Iterator[str]:
+    def _game_roots(self) -> List[str]:
+        """~/Games, and where system.yml's game_path puts new games."""
         roots = [os.path.join(self.home, "Games")]
         for config, _ in self.installations:
-            game_path = _string(_section(_read_yaml(os.path.join(config, "system.yml")), "system"), "game_path")
+            game_path = string(mapping(read_yaml(os.path.join(config, "system.yml")).get("system")), "game_path")
             if game_path:
                 roots.append(self.expand(game_path))
-        for root in dict.fromkeys(roots):
-            for name in listdir(root):
-                yield os.path.join(root, name)
+        return list(dict.fromkeys(roots))
 
     def runner_folders(self) -> List[str]:
         folders = []

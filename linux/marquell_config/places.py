@@ -12,7 +12,7 @@ from .wine_builds import WineBuild, other_system_builds, system_wine
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, Iterator, List, Optional
+    from typing import Dict, Iterator, List, Optional, Tuple
 
 
 class Catalogue:
@@ -30,7 +30,7 @@ class Catalogue:
             playonlinux.PlayOnLinux(home),
             crossover.CrossOver(home),
         ]
-        self._system: Optional[List[WineBuild]] = None
+        self._system: Optional[Tuple[Optional[WineBuild]]] = None
         self._builds: Optional[List[WineBuild]] = None
 
     def known_prefixes(self) -> Iterator[Prefix]:
@@ -64,7 +64,10 @@ class Catalogue:
         return Prefix(path)
 
     def system_wine(self) -> Optional[WineBuild]:
-        return system_wine(self.path)
+        """The Wine that "wine" starts on the PATH (looked up once)."""
+        if self._system is None:
+            self._system = (system_wine(self.path),)
+        return self._system[0]
 
     def builds(self) -> List[WineBuild]:
         """The launchers' builds, then the system's (the Wine on the PATH

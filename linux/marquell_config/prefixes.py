@@ -22,18 +22,15 @@ class Prefix:
     ...), or None for a prefix of plain Wine (~/.wine, winetricks').
     wanted_builds: names or paths of the Wine builds that the manager's
     settings name for it, best first (a hint among builds of equal stamp).
-    steam_compat: for a Steam prefix, its compatdata/APPID folder; and
-    steam_root, the Steam installation that owns it."""
+    steam_compat: for a Steam prefix, its compatdata/APPID folder."""
 
     def __init__(self, path: str, manager: Optional[str] = None, title: Optional[str] = None,
-                 wanted_builds: Sequence[str] = (), steam_compat: Optional[str] = None,
-                 steam_root: Optional[str] = None) -> None:
+                 wanted_builds: Sequence[str] = (), steam_compat: Optional[str] = None) -> None:
         self.path = path
         self.manager = manager
         self.title = title  # the game's name, where the manager says it
         self.wanted_builds: List[str] = list(wanted_builds)
         self.steam_compat = steam_compat
-        self.steam_root = steam_root
 
     def __eq__(self, other: object) -> bool:
         return isinstance(other, Prefix) and vars(self) == vars(other)
@@ -119,6 +116,3 @@ def architecture(path: str) -> Optional[str]:
 def holds_marquell(path: str) -> bool:
     return wine_registry.saved_has_key(os.path.join(path, "user.reg"), MARQUELL_KEY)
 
-
-def real_path(path: str) -> str:
-    return os.path.realpath(path)

@@ -154,7 +154,6 @@ def main(argv: Optional[List[str]] = None) -> int:
     import sys
 
     from . import code_page
-    from .messages import Messages
     from .wine_builds import system_wine
 
     args = sys.argv[1:] if argv is None else argv

@@ -18,7 +18,7 @@ from .wine_builds import WineBuild, build_in
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, Iterator, List, Optional, Tuple
+    from typing import Dict, Iterator, List, Optional
 
 
 NAME = "Steam"
@@ -35,14 +35,13 @@ _ROOTS = (
 _SYSTEM_TOOLS = ("/usr/share/steam/compatibilitytools.d", "/usr/local/share/steam/compatibilitytools.d")
 
 
-
 class Steam:
     """The Steam installations of one home, read once."""
 
     def __init__(self, home: str) -> None:
         self.home = home
         self._roots: Optional[List[str]] = None
-        self._libraries: Optional[List[Tuple[str, str]]] = None
+        self._libraries: Optional[List[str]] = None
 
     def roots(self) -> List[str]:
         """Each Steam installation once, by its real path."""
@@ -55,29 +54,28 @@ class Steam:
             self._roots = list(seen)
         return self._roots
 
-    def libraries(self) -> List[Tuple[str, str]]:
-        """(library, root) for each library once, by its real path: every
-        installation is a library itself, and lists the others in its
-        libraryfolders.vdf."""
+    def libraries(self) -> List[str]:
+        """Each library once, by its real path: every installation is a
+        library itself, and lists the others in its libraryfolders.vdf."""
         if self._libraries is None:
-            seen: Dict[str, str] = {}
+            seen: Dict[str, None] = {}
             for root in self.roots():
-                seen.setdefault(root, root)
+                seen.setdefault(root)
                 for listed in library_folders(root):
                     real = os.path.realpath(listed)
                     if os.path.isdir(os.path.join(real, "steamapps")):
-                        seen.setdefault(real, root)
-            self._libraries = list(seen.items())
+                        seen.setdefault(real)
+            self._libraries = list(seen)
         return self._libraries
 
     def prefixes(self) -> Iterator[Prefix]:
-        for library, root in self.libraries():
+        for library in self.libraries():
             compatdata = os.path.join(library, "steamapps", "compatdata")
             for app in listdir(compatdata):
                 folder = os.path.join(compatdata, app)
                 pfx = os.path.join(folder, "pfx")
                 if is_prefix(pfx):
-                    yield Prefix(pfx, manager=NAME, steam_compat=folder, steam_root=root)
+                    yield Prefix(pfx, manager=NAME, steam_compat=folder)
 
     def describe(self, prefix: Prefix) -> None:
         """The game's name and the Proton that last ran it, for a prefix
@@ -91,7 +89,7 @@ class Steam:
 
     def builds(self) -> Iterator[WineBuild]:
         folders: List[str] = []
-        for library, _ in self.libraries():
+        for library in self.libraries():
             common = os.path.join(library, "steamapps", "common")
             folders += [os.path.join(common, name) for name in listdir(common)]
         # umu (which Lutris and Heroic run Protons with) puts the Protons it
@@ -111,14 +109,6 @@ class Steam:
             build = build_in(folder, NAME, tool_name(folder))
             if build is not None:
                 yield build
-
-    def root_of(self, path: str) -> Optional[str]:
-        """The Steam installation whose library holds path."""
-        real = os.path.realpath(path)
-        for library, root in self.libraries():
-            if real.startswith(os.path.join(library, "steamapps", "compatdata") + os.sep):
-                return root
-        return None
 
 
 def library_folders(root: str) -> List[str]:

@@ -11,6 +11,8 @@ from __future__ import annotations
 
 import os
 
+from .prefixes import listdir
+
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, List, Optional
@@ -63,9 +65,8 @@ class WineBuild:
             return None
 
     def supports_64bit(self) -> bool:
-        for name in ("wine64",):
-            if os.path.isfile(os.path.join(self.bin_dir, name)):
-                return True
+        if os.path.isfile(os.path.join(self.bin_dir, "wine64")):
+            return True
         if self.command is not None:
             if which("wine64"):
                 return True
@@ -191,12 +192,8 @@ def build_in(folder: str, manager: str, name: Optional[str] = None) -> Optional[
 
 def builds_below(parent: str, manager: str) -> List[WineBuild]:
     """The builds in the folders of parent, by name."""
-    try:
-        names = sorted(os.listdir(parent))
-    except OSError:
-        return []
     found = []
-    for entry in names:
+    for entry in listdir(parent):
         build = build_in(os.path.join(parent, entry), manager)
         if build is not None:
             found.append(build)

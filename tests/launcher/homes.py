@@ -10,6 +10,7 @@ run this machine's Wine underneath.
 
 import json
 import os
+import shlex
 import shutil
 import textwrap
 
@@ -167,16 +168,10 @@ def fake_build(home, stamp, record, libraries=()):
         if not os.path.exists(real):
             real = shutil.which(name) or real
         path = write(os.path.join(home, "bin", name),
-                     RECORDING_WINE.replace("{record}", shlex_quote(record)).replace("{real}", shlex_quote(real)))
+                     RECORDING_WINE.replace("{record}", shlex.quote(record)).replace("{real}", shlex.quote(real)))
         os.chmod(path, 0o755)
     inf = write(os.path.join(home, "share", "wine", "wine.inf"), "[Version]\nSignature=\"$CHICAGO$\"\n")
     os.utime(inf, (int(stamp), int(stamp)))
     for library in libraries:
         os.makedirs(os.path.join(home, library), exist_ok=True)
     return home
-
-
-def shlex_quote(text):
-    import shlex
-
-    return shlex.quote(text)

@@ -1,6 +1,7 @@
 """Starting the launcher from the unpacked release as a player does."""
 
 import os
+import shlex
 import subprocess
 
 import homes
@@ -71,7 +72,7 @@ def fake_tool(folder, name, answer="", status=0):
     waits for a person."""
     record = os.path.join(folder, name + ".calls")
     script = "#!/bin/sh\nfor a in \"$@\"; do printf '%%s\\037' \"$a\"; done >>%s\necho >>%s\nprintf '%%s' %s\nexit %d\n" % (
-        homes.shlex_quote(record), homes.shlex_quote(record), homes.shlex_quote(answer), status)
+        shlex.quote(record), shlex.quote(record), shlex.quote(answer), status)
     path = homes.write(os.path.join(folder, name), script)
     os.chmod(path, 0o755)
     return record

@@ -1,0 +1,47 @@
+"""The launchers' own settings files, as the launcher reads them: a file
+that is missing, unreadable or malformed counts as empty, since a player's
+home holds what its launchers left, in every state."""
+
+from __future__ import annotations
+
+import os
+
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
+if TYPE_CHECKING:
+    from typing import Any, Dict, Optional
+
+
+def read_yaml(path: str) -> Dict[str, Any]:
+    """A YAML file as Lutris and Bottles write them, as a mapping."""
+    if not os.path.isfile(path):
+        return {}
+    from . import block_yaml  # only where a launcher left such files
+
+    try:
+        return mapping(block_yaml.load(path))
+    except (OSError, UnicodeDecodeError, ValueError):
+        return {}
+
+
+def read_json(path: str) -> Dict[str, Any]:
+    """A JSON file as Heroic writes them, as a mapping."""
+    if not os.path.isfile(path):
+        return {}
+    import json  # only where a launcher left such files
+
+    try:
+        with open(path, encoding="utf-8") as file:
+            return mapping(json.load(file))
+    except (OSError, ValueError):
+        return {}
+
+
+def mapping(value: Any) -> Dict[str, Any]:
+    """value where it is a mapping, else an empty one."""
+    return value if isinstance(value, dict) else {}
+
+
+def string(settings: Dict[str, Any], key: str) -> Optional[str]:
+    """The setting key where it is a string that says something."""
+    value = settings.get(key)
+    return value if isinstance(value, str) and value else None
