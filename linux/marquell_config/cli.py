@@ -145,16 +145,13 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
         return 1
     build = choice.build
 
-    run_env = build.environment(env, prefix.path)
-    run_env["WINEPREFIX"] = prefix.path
-    run_env.setdefault("WINEDEBUG", "-all")
     if prefix.exists:
         arch = architecture(prefix.path) or "win64"
-        wanted = run_env.pop("WINEARCH", None)
+        wanted = env.get("WINEARCH")
         if wanted and wanted != arch:
             messages.info("WINEARCH=%s is left out: the prefix %s is a %s one." % (wanted, prefix.path, arch[3:] + "-bit"))
     else:
-        arch = run_env.get("WINEARCH") or "win64"
+        arch = env.get("WINEARCH") or "win64"
     win64 = arch != "win32" and build.supports_64bit()
     here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     program = os.path.join(here, "MarquellConfig-x64.exe" if win64 else "MarquellConfig-x86.exe")
@@ -175,6 +172,12 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
         messages.info("Running it with %s, which set up this prefix." % build.describe())
 
     from . import prepare  # not needed for a dry run
+
+    run_env = build.environment(env, prefix.path)
+    run_env["WINEPREFIX"] = prefix.path
+    run_env.setdefault("WINEDEBUG", "-all")
+    if prefix.exists:
+        run_env.pop("WINEARCH", None)  # the prefix's own architecture holds
 
     run_env, keeps_locale = code_page.japanese_environment(run_env)
     prepare.prepare_prefix(prefix, build, wine, run_env, messages, keeps_locale)
