@@ -40,7 +40,7 @@ def for_prefix(prefix: Prefix, stamp: Optional[str], catalogue, launcher: str) -
     if system is not None:
         anyway = (
             " To let the Wine on your PATH (%s) update the prefix and run it anyway, name the prefix: %s"
-            % (system.describe(), with_prefix(prefix.path, launcher))
+            % (system.command, with_prefix(prefix.path, launcher))
         )
     return (
         "The Wine prefix %s belongs to %s%s, and %s, so it was set up by a Wine build that is not here; another "
