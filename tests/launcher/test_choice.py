@@ -7,14 +7,14 @@ import os
 import pytest
 
 import homes
-from marquell_config import places
-from marquell_config.choice import wine_for
-from marquell_config.prefixes import Prefix, update_stamp
+from marquell_config.catalogue import Catalogue
+from marquell_config.wine.build_choice import choose_build
+from marquell_config.wine.prefix import Prefix, update_stamp
 
 
 def choose(home, prefix, named=False, path=None):
-    catalogue = places.Catalogue(str(home), path)
-    return wine_for(prefix, named, catalogue.builds(), catalogue.system_wine())
+    catalogue = Catalogue(str(home), path)
+    return choose_build(prefix, named, catalogue.builds(), catalogue.system_wine())
 
 
 def builds_home(tmp_path):
@@ -32,7 +32,7 @@ def builds_home(tmp_path):
     return steam
 
 
-@pytest.mark.parametrize("stamp, manager, name", [
+@pytest.mark.parametrize("stamp, owner, name", [
     ("1600000001", "Steam", "Proton 8.0"),
     ("1600000002", "Steam", "GE-Proton8-25"),
     ("1600000003", "Lutris", "lutris-GE-Proton8-26-x86_64"),
@@ -40,16 +40,16 @@ def builds_home(tmp_path):
     ("1600000005", "Bottles", "soda-7.0-9"),
     ("1600000006", "PlayOnLinux", "8.0"),
 ])
-def test_the_build_with_the_prefixs_stamp_runs_it(tmp_path, sketch, stamp, manager, name):
+def test_the_build_with_the_prefixs_stamp_runs_it(tmp_path, sketch, stamp, owner, name):
     builds_home(tmp_path)
     prefix = sketch(str(tmp_path / "prefix"))
     homes.stamp_prefix(prefix, stamp)
     choice = wine_for_managed(tmp_path, prefix, "Lutris")
-    assert (choice.build.manager, choice.build.name, choice.updates_prefix) == (manager, name, False)
+    assert (choice.build.owner, choice.build.name, choice.updates_prefix) == (owner, name, False)
 
 
-def wine_for_managed(home, path, manager, wanted=()):
-    return choose(home, Prefix(path, manager=manager, wanted_builds=list(wanted)))
+def wine_for_managed(home, path, game_launcher, wanted=()):
+    return choose(home, Prefix(path, game_launcher=game_launcher, wanted_builds=list(wanted)))
 
 
 def test_a_proton_runs_with_its_own_files_libraries_and_synchronisation(tmp_path, sketch):
@@ -76,17 +76,17 @@ def test_among_copies_of_one_build_the_one_its_launcher_names_is_taken(tmp_path,
     assert wine_for_managed(tmp_path, prefix, "Bottles", ["copy-of-soda"]).build.name == "copy-of-soda"
 
 
-@pytest.mark.parametrize("manager, named, runs", [
+@pytest.mark.parametrize("game_launcher, named, runs", [
     (None, False, "system"),  # ~/.wine after the system's Wine was upgraded
     ("Steam", True, "system"),  # named in WINEPREFIX: as plain wine would
     ("Steam", False, None),  # a launcher's prefix that no build here set up
 ])
-def test_a_prefix_that_no_build_here_set_up(tmp_path, sketch, manager, named, runs):
+def test_a_prefix_that_no_build_here_set_up(tmp_path, sketch, game_launcher, named, runs):
     builds_home(tmp_path)
     prefix = sketch(str(tmp_path / "prefix"))
     homes.stamp_prefix(prefix, "1234567890\n")
-    choice = choose(tmp_path, Prefix(prefix, manager=manager), named=named)
-    assert (choice.build.manager if choice.build else None) == runs
+    choice = choose(tmp_path, Prefix(prefix, game_launcher=game_launcher), named=named)
+    assert (choice.build.owner if choice.build else None) == runs
     assert choice.updates_prefix is (runs is not None)
 
 
@@ -107,19 +107,19 @@ def test_a_prefix_that_wine_never_updates_runs_with_the_build_its_launcher_names
     builds_home(tmp_path)
     prefix = sketch(str(tmp_path / "prefix"))
     homes.stamp_prefix(prefix, "disabled\n")
-    assert wine_for_managed(tmp_path, prefix, "Lutris", ["lutris-GE-Proton8-26-x86_64"]).build.manager == "Lutris"
-    assert wine_for_managed(tmp_path, prefix, None).build.manager == "system"
+    assert wine_for_managed(tmp_path, prefix, "Lutris", ["lutris-GE-Proton8-26-x86_64"]).build.owner == "Lutris"
+    assert wine_for_managed(tmp_path, prefix, None).build.owner == "system"
 
 
 def test_without_wine_on_the_path_a_prefix_with_a_known_stamp_still_runs(tmp_path, sketch):
     builds_home(tmp_path)
     prefix = sketch(str(tmp_path / "prefix"))
     homes.stamp_prefix(prefix, "1600000001")
-    choice = choose(tmp_path, Prefix(prefix, manager="Steam"), path=str(tmp_path / "empty-bin"))
+    choice = choose(tmp_path, Prefix(prefix, game_launcher="Steam"), path=str(tmp_path / "empty-bin"))
     assert choice.build.name == "Proton 8.0"
 
 
 def test_the_systems_wine_runs_a_prefix_it_set_up(tmp_path, sketch):
     builds_home(tmp_path)
     prefix = sketch(str(tmp_path / ".wine"))  # made by this machine's Wine
-    assert choose(tmp_path, Prefix(prefix)).build.manager == "system"
+    assert choose(tmp_path, Prefix(prefix)).build.owner == "system"

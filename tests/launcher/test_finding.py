@@ -7,17 +7,18 @@ import pytest
 
 import homes
 import wine_tools
-from marquell_config import cli, places
-from marquell_config.prefixes import Prefix
+from marquell_config import catalogue, plan
+from marquell_config.wine import prefix as prefixes
+from marquell_config.wine.prefix import Prefix
 
 
 def found(home):
-    return sorted(prefix.path for prefix in places.Catalogue(str(home), None).marquell_prefixes())
+    return sorted(prefix.path for prefix in catalogue.Catalogue(str(home), None).marquell_prefixes())
 
 
 def owners(home):
-    return {prefix.path: (prefix.manager, prefix.title, prefix.wanted_builds)
-            for prefix in places.Catalogue(str(home), None).marquell_prefixes()}
+    return {prefix.path: (prefix.game_launcher, prefix.title, prefix.wanted_builds)
+            for prefix in catalogue.Catalogue(str(home), None).marquell_prefixes()}
 
 
 @pytest.mark.parametrize("place", [
@@ -109,10 +110,10 @@ def test_a_key_that_only_begins_like_marquells_is_not_its_settings(tmp_path, ske
 def test_a_wineprefix_naming_steams_compatdata_folder_means_its_pfx(tmp_path, sketch):
     steam = homes.SteamHome(str(tmp_path))
     pfx = steam.add_game(480, "Spacewar", sketch)
-    path, note, refusal = cli.named_prefix(steam.compatdata(480) + "/")
+    path, note, refusal = plan.named_prefix(steam.compatdata(480) + "/")
     assert (path, refusal) == (pfx, None)
     assert "pfx" in note
-    assert places.Catalogue(str(tmp_path), None).about(path).manager == "Steam"
+    assert catalogue.Catalogue(str(tmp_path), None).about(path).game_launcher == "Steam"
 
 
 @pytest.mark.parametrize("value, says", [
@@ -123,7 +124,7 @@ def test_a_wineprefix_naming_steams_compatdata_folder_means_its_pfx(tmp_path, sk
 def test_a_wineprefix_that_cannot_be_a_prefix_is_refused(tmp_path, value, says):
     (tmp_path / "file").write_text("not a folder")
     value = value if not value.startswith("/") else str(tmp_path) + value
-    path, _, refusal = cli.named_prefix(value)
+    path, _, refusal = plan.named_prefix(value)
     assert path is None and says in refusal
 
 
@@ -136,12 +137,12 @@ def test_the_search_reads_each_prefix_once_on_steams_linked_layout(tmp_path, ske
         steam.add_game(1000 + app, "Game %d" % app, lambda pfx: sketch(pfx, source=plain_prefix))
     holder = steam.add_game(2000, "Marquell", sketch)
     read = []
-    original = places.holds_marquell
-    monkeypatch.setattr(places, "holds_marquell", lambda path: read.append(path) or original(path))
+    original = prefixes.holds_marquell
+    monkeypatch.setattr(prefixes, "holds_marquell", lambda path: read.append(path) or original(path))
     assert found(tmp_path) == [holder]
     assert len(read) == len(set(read)) == 11
 
 
 def test_a_prefix_of_its_own_in_wineprefix_is_plain_wines(tmp_path, sketch):
     prefix = sketch(str(tmp_path / "mine"))
-    assert places.Catalogue(str(tmp_path), None).about(prefix) == Prefix(prefix)
+    assert catalogue.Catalogue(str(tmp_path), None).about(prefix) == Prefix(prefix)

@@ -11,7 +11,7 @@ import vdf
 import yaml
 
 import wine_tools
-from marquell_config import block_yaml, steam_vdf, wine_registry
+from marquell_config.formats import dumped_yaml, steam_vdf, wine_registry
 
 # --- YAML --------------------------------------------------------------------
 
@@ -42,7 +42,7 @@ def dumps(document, writer):
 def test_yaml_reads_each_path_as_the_launchers_write_it(path, writer):
     document = {"game": {"exe": path + "/game.exe", "prefix": path, "args": ""}, "wine": {"version": "lutris-7.2-2"},
                 "system": {"env": {}, "list": ["a", path]}}
-    assert block_yaml.loads(dumps(document, writer)) == document
+    assert dumped_yaml.loads(dumps(document, writer)) == document
 
 
 def random_text(rng):
@@ -71,7 +71,7 @@ def test_yaml_reads_what_safe_dump_writes_as_safe_load_does(options):
         shared = random_value(rng)
         document = {"game": {"prefix": random_text(rng), "x": random_value(rng)}, "a": [shared], "b": [shared]}
         text = yaml.safe_dump(document, default_flow_style=False, **options)
-        assert block_yaml.loads(text) == yaml.safe_load(text), text
+        assert dumped_yaml.loads(text) == yaml.safe_load(text), text
 
 
 @pytest.mark.parametrize("text", [
@@ -81,7 +81,7 @@ def test_yaml_reads_what_safe_dump_writes_as_safe_load_does(options):
     "---\ngame:\n  prefix: !!str 123\n  anchor: &x\n    k: v\n  alias: *x\n...\n",
 ])
 def test_yaml_reads_hand_edits_as_safe_load_does(text):
-    assert block_yaml.loads(text) == yaml.safe_load(text)
+    assert dumped_yaml.loads(text) == yaml.safe_load(text)
 
 
 # --- VDF -----------------------------------------------------------------------

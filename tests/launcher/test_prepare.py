@@ -10,11 +10,13 @@ import pytest
 
 import homes
 import wine_tools
-from marquell_config import japanese_fonts, prepare, wine_registry
-from marquell_config.messages import Messages
-from marquell_config.prefixes import Prefix
-from marquell_config.wine_builds import system_wine
-from marquell_config.wine_registry import REG_EXPAND_SZ, REG_MULTI_SZ, REG_SZ, Value
+from marquell_config.formats import wine_registry
+from marquell_config.formats.wine_registry import REG_EXPAND_SZ, REG_MULTI_SZ, REG_SZ, Value
+from marquell_config.japanese_text import fonts as japanese_fonts
+from marquell_config.japanese_text.preparation import prepare_prefix
+from marquell_config.player.messages import Messages
+from marquell_config.wine.builds import system_wine
+from marquell_config.wine.prefix import Prefix
 
 FOLDER = "Z:\\usr\\share\\wine\\fonts"
 
@@ -65,7 +67,7 @@ def run_preparation(prefix, wine=None):
     build = system_wine()
     stream = io.StringIO()
     env = wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8")
-    prepare.prepare_prefix(Prefix(prefix), build, wine or build.command_line(True, prefix), env, Messages(stream), True)
+    prepare_prefix(Prefix(prefix), build, wine or build.command_line(True, prefix), env, Messages(stream), True)
     return stream.getvalue()
 
 
@@ -109,7 +111,7 @@ def test_the_preparation_command_changes_nothing_for_help(tmp_path):
     prefix = tmp_path / "not-made"
     env = dict(os.environ, WINEPREFIX=str(prefix), PYTHONPATH=os.path.join(os.path.dirname(__file__), "..", "..",
                                                                               "linux"))
-    done = subprocess.run(["python3", "-m", "marquell_config.prepare", "--help"], env=env, stdout=subprocess.PIPE,
+    done = subprocess.run(["python3", "-m", "marquell_config.japanese_text", "--help"], env=env, stdout=subprocess.PIPE,
                           universal_newlines=True, check=True)
     assert "Usage:" in done.stdout
     assert not prefix.exists()

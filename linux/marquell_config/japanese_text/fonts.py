@@ -18,7 +18,7 @@ is extended, never replaced.
 from __future__ import annotations
 
 
-from .wine_registry import REG_MULTI_SZ, REG_SZ, STRING_TYPES, Registry, Value
+from ..formats.wine_registry import REG_MULTI_SZ, REG_SZ, STRING_TYPES, Registry, Value
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -28,8 +28,7 @@ if TYPE_CHECKING:
 FONTS_KEY = "Software\\Wine\\Fonts"
 REPLACEMENTS_KEY = FONTS_KEY + "\\Replacements"
 EXTERNAL_FONTS_KEY = FONTS_KEY + "\\External Fonts"
-INTERNATIONAL_KEY = "Control Panel\\International"
-KEYS = (FONTS_KEY, REPLACEMENTS_KEY, EXTERNAL_FONTS_KEY, INTERNATIONAL_KEY)
+KEYS = (FONTS_KEY, REPLACEMENTS_KEY, EXTERNAL_FONTS_KEY)
 
 # Best first. Monapo, Ume P Gothic and Mona keep to the metrics of
 # ＭＳ Ｐゴシック closely enough that such dialogs show every caption whole;
@@ -142,10 +141,3 @@ def has_fitting_font(registry: Registry) -> bool:
             return True
     return False
 
-
-def users_locale(registry: Registry) -> Optional[str]:
-    """The locale whose regional settings the prefix holds (such as
-    "en-US"), which Wine compares with the user's locale at every start."""
-    key = registry.key(INTERNATIONAL_KEY)
-    value = key.value("LocaleName") if key else None
-    return str(value.data) if value is not None else None

@@ -24,11 +24,14 @@ except ImportError:
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, Tuple
+    from typing import Dict, Optional, Tuple
+
+    from ..formats.wine_registry import Registry
 
 
 JAPANESE = "ja_JP.UTF-8"
 JAPANESE_LOCALE = "ja-JP"  # as the prefix names it in its regional settings
+INTERNATIONAL_KEY = "Control Panel\\International"
 _NO_LOCALE = ("", "C", "POSIX")
 
 
@@ -44,7 +47,7 @@ def c_library_has(name: str) -> bool:
         setlocale(LC_CTYPE, previous)
 
 
-def users_locale(env: Dict[str, str]) -> str:
+def players_locale(env: Dict[str, str]) -> str:
     """The locale whose messages the player's programs use."""
     return env.get("LC_ALL") or env.get("LC_MESSAGES") or env.get("LANG") or ""
 
@@ -53,7 +56,7 @@ def japanese_environment(env: Dict[str, str], has_locale=c_library_has) -> Tuple
     """The environment that gives Wine code page 932, and whether it keeps
     the player's own locale, and so the prefix's regional settings."""
     env = dict(env)
-    own = users_locale(env)
+    own = players_locale(env)
     if own.split(".")[0] not in _NO_LOCALE and has_locale(JAPANESE) and has_locale(own):
         env.pop("LC_ALL", None)
         env["LC_CTYPE"] = JAPANESE
@@ -61,3 +64,11 @@ def japanese_environment(env: Dict[str, str], has_locale=c_library_has) -> Tuple
         return env, True
     env["LC_ALL"] = JAPANESE
     return env, False
+
+
+def regional_settings_locale(registry: Registry) -> Optional[str]:
+    """The locale whose regional settings the prefix holds (such as
+    "en-US"), which Wine compares with the player's locale at every start."""
+    key = registry.key(INTERNATIONAL_KEY)
+    value = key.value("LocaleName") if key else None
+    return str(value.data) if value is not None else None

@@ -1,14 +1,15 @@
-"""Wine prefixes: what a prefix folder tells about itself."""
+"""Wine prefixes: what is known of one, and what its folder tells."""
 
 from __future__ import annotations
 
 import os
 
-from . import wine_registry
+from ..formats import wine_registry
+from ..host import listdir
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Iterator, List, Optional, Sequence, Tuple
+    from typing import Any, Iterator, List, Optional, Sequence, Tuple
 
 
 # The key of Marquell's settings, relative to HKEY_CURRENT_USER.
@@ -16,55 +17,42 @@ MARQUELL_KEY = "Software\\Tessaline\\Marquell"
 
 
 class Prefix:
-    """A Wine prefix and what is known of who keeps it.
+    """A Wine prefix and what is known of the game launcher that keeps it.
 
-    manager: the launcher that made and runs the prefix ("Steam", "Lutris",
-    ...), or None for a prefix of plain Wine (~/.wine, winetricks').
-    wanted_builds: names or paths of the Wine builds that the manager's
-    settings name for it, best first (a hint among builds of equal stamp).
-    steam_compat: for a Steam prefix, its compatdata/APPID folder."""
+    game_launcher: the game launcher that made and runs the prefix
+    ("Steam", "Lutris", ...), or None for a prefix of plain Wine (~/.wine,
+    winetricks').
+    title: the game's (or bottle's) name, where the game launcher says it.
+    wanted_builds: names or paths of the Wine builds that the game
+    launcher's settings name for it, best first (a hint among builds of
+    equal stamp).
+    steam_compat: for a Steam prefix, its compatdata/APPID folder.
 
-    def __init__(self, path: str, manager: Optional[str] = None, title: Optional[str] = None,
+    A source makes it; what is learnt later makes a changed copy."""
+
+    def __init__(self, path: str, game_launcher: Optional[str] = None, title: Optional[str] = None,
                  wanted_builds: Sequence[str] = (), steam_compat: Optional[str] = None) -> None:
         self.path = path
-        self.manager = manager
-        self.title = title  # the game's name, where the manager says it
+        self.game_launcher = game_launcher
+        self.title = title
         self.wanted_builds: List[str] = list(wanted_builds)
         self.steam_compat = steam_compat
+
+    def replace(self, **changes: Any) -> Prefix:
+        """A copy with the given fields changed."""
+        fields = dict(vars(self))
+        fields.update(changes)
+        return Prefix(**fields)
 
     def __eq__(self, other: object) -> bool:
         return isinstance(other, Prefix) and vars(self) == vars(other)
 
     def __repr__(self) -> str:
-        return "Prefix(%r, manager=%r)" % (self.path, self.manager)
+        return "Prefix(%r, game_launcher=%r)" % (self.path, self.game_launcher)
 
     @property
     def exists(self) -> bool:
         return is_prefix(self.path)
-
-
-def listdir(folder: str) -> List[str]:
-    """The names in folder, sorted; none where it cannot be read."""
-    try:
-        return sorted(os.listdir(folder))
-    except OSError:
-        return []
-
-
-def prefixes_in(folder: str) -> Iterator[Tuple[str, str]]:
-    """(name, prefix) for each folder in folder that is a prefix or keeps
-    one in its pfx folder."""
-    for name in listdir(folder):
-        path = prefix_inside(os.path.join(folder, name))
-        if path is not None:
-            yield name, path
-
-
-def expand_home(path: str, home: str) -> str:
-    """A path as a launcher's settings may write it, with ~ for the home."""
-    if path == "~" or path.startswith("~/"):
-        return home + path[1:]
-    return path
 
 
 def is_prefix(path: str) -> bool:
@@ -78,6 +66,15 @@ def prefix_inside(folder: str) -> Optional[str]:
         return folder
     inner = os.path.join(folder, "pfx")
     return inner if is_prefix(inner) else None
+
+
+def prefixes_in(folder: str) -> Iterator[Tuple[str, str]]:
+    """(name, prefix) for each folder in folder that is a prefix or keeps
+    one in its pfx folder."""
+    for name in listdir(folder):
+        path = prefix_inside(os.path.join(folder, name))
+        if path is not None:
+            yield name, path
 
 
 def update_stamp(path: str) -> Optional[str]:
@@ -115,4 +112,3 @@ def architecture(path: str) -> Optional[str]:
 
 def holds_marquell(path: str) -> bool:
     return wine_registry.saved_has_key(os.path.join(path, "user.reg"), MARQUELL_KEY)
-

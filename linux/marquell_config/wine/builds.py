@@ -11,7 +11,8 @@ from __future__ import annotations
 
 import os
 
-from .prefixes import listdir
+from ..host import listdir, which
+from .wineserver import SYNC_VARIABLES, running_environment
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -26,16 +27,16 @@ _LAYOUTS = (("files", True), ("dist", True), ("", False))
 
 
 class WineBuild:
-    """One Wine build. home is the folder of its bin/, lib/ and share/;
-    folder, the folder that its manager shows (a Proton's own folder, above
-    files/). command is set for the Wine that is found on the PATH, which is
+    """One Wine build. root is the folder of its bin/, lib/ and share/;
+    folder, the folder that its owner shows (a Proton's own folder, above
+    files/); owner, the game launcher that keeps it, or SYSTEM. command is set for the Wine that is found on the PATH, which is
     run by that name, as plain "wine" would be."""
 
-    def __init__(self, folder: str, home: str, manager: str, name: str, proton: bool = False,
+    def __init__(self, folder: str, root: str, owner: str, name: str, proton: bool = False,
                  command: Optional[str] = None) -> None:
         self.folder = folder
-        self.home = home
-        self.manager = manager
+        self.root = root
+        self.owner = owner
         self.name = name
         self.proton = proton
         self.command = command
@@ -43,19 +44,19 @@ class WineBuild:
         self.bottles = False
 
     def __repr__(self) -> str:
-        return "WineBuild(%r, %r, %r)" % (self.manager, self.name, self.folder)
+        return "WineBuild(%r, %r, %r)" % (self.owner, self.name, self.folder)
 
     @property
     def bin_dir(self) -> str:
-        return os.path.join(self.home, "bin")
+        return os.path.join(self.root, "bin")
 
     @property
     def inf(self) -> str:
-        return os.path.join(self.home, "share", "wine", "wine.inf")
+        return os.path.join(self.root, "share", "wine", "wine.inf")
 
     @property
     def fonts_dir(self) -> str:
-        return os.path.join(self.home, "share", "wine", "fonts")
+        return os.path.join(self.root, "share", "wine", "fonts")
 
     def stamp(self) -> Optional[str]:
         """The time stamp that this build leaves in the prefixes it sets up."""
@@ -104,21 +105,21 @@ class WineBuild:
         env["PATH"] = self.bin_dir + (os.pathsep + env["PATH"] if env.get("PATH") else "")
         env.pop("WINEDLLPATH", None)
         if self.proton:
-            dll_paths = [path for path in ("lib64/wine", "lib/vkd3d", "lib/wine") if os.path.isdir(os.path.join(self.home, path))]
-            env["WINEDLLPATH"] = os.pathsep.join(os.path.join(self.home, path) for path in dll_paths)
+            dll_paths = [path for path in ("lib64/wine", "lib/vkd3d", "lib/wine") if os.path.isdir(os.path.join(self.root, path))]
+            env["WINEDLLPATH"] = os.pathsep.join(os.path.join(self.root, path) for path in dll_paths)
             libraries = [
-                os.path.join(self.home, path)
+                os.path.join(self.root, path)
                 for path in ("lib64", "lib", "lib/x86_64-linux-gnu", "lib/i386-linux-gnu")
-                if os.path.isdir(os.path.join(self.home, path))
+                if os.path.isdir(os.path.join(self.root, path))
             ]
             present = env.get("LD_LIBRARY_PATH")
             env["LD_LIBRARY_PATH"] = os.pathsep.join(libraries + ([present] if present else []))
             for variable, off in (("WINEESYNC", "PROTON_NO_ESYNC"), ("WINEFSYNC", "PROTON_NO_FSYNC")):
                 if env.get(off, "0") in ("", "0"):
                     env.setdefault(variable, "1")
-        running = wineserver_environment(prefix, env.get("HOME", ""))
+        running = running_environment(prefix, env.get("HOME", ""))
         if running is not None:
-            for variable in _SYNC:
+            for variable in SYNC_VARIABLES:
                 if running.get(variable):
                     env[variable] = running[variable]
                 else:
@@ -126,46 +127,9 @@ class WineBuild:
         return env
 
     def describe(self) -> str:
-        if self.manager == SYSTEM:
+        if self.owner == SYSTEM:
             return "%s (%s)" % (self.name, self.command or self.loader(True))
-        return "%s's %s (%s)" % (self.manager, self.name, self.folder)
-
-
-# What a wineserver and every process that uses it must agree on.
-_SYNC = ("WINEESYNC", "WINEFSYNC")
-
-
-def wineserver_environment(prefix: str, home: str) -> Optional[Dict[str, str]]:
-    """The environment of a wineserver that runs for prefix, if one does."""
-    wanted = os.path.realpath(prefix)
-    try:
-        processes = [name for name in os.listdir("/proc") if name.isdigit()]
-    except OSError:
-        return None
-    for pid in processes:
-        try:
-            with open("/proc/%s/comm" % pid, "rb") as file:
-                if file.read().strip() != b"wineserver":
-                    continue
-            with open("/proc/%s/environ" % pid, "rb") as file:
-                pairs = [item.split(b"=", 1) for item in file.read().split(b"\0") if b"=" in item]
-        except OSError:
-            continue
-        env = {key.decode("utf-8", "replace"): value.decode("utf-8", "replace") for key, value in pairs}
-        served = env.get("WINEPREFIX") or os.path.join(env.get("HOME", home), ".wine")
-        if os.path.realpath(served) == wanted:
-            return env
-    return None
-
-
-def which(name: str, path: Optional[str] = None) -> Optional[str]:
-    """The program that the shell would start as name, on path (else the
-    PATH)."""
-    for folder in (os.environ.get("PATH", "") if path is None else path).split(os.pathsep):
-        candidate = os.path.join(folder or ".", name)
-        if os.path.isfile(candidate) and os.access(candidate, os.X_OK):
-            return candidate
-    return None
+        return "%s's %s (%s)" % (self.owner, self.name, self.folder)
 
 
 def is_64bit_elf(path: str) -> bool:
@@ -177,24 +141,24 @@ def is_64bit_elf(path: str) -> bool:
     return head[:4] == b"\x7fELF" and head[4:5] == b"\x02"
 
 
-def build_in(folder: str, manager: str, name: Optional[str] = None) -> Optional[WineBuild]:
+def build_in(folder: str, owner: str, name: Optional[str] = None) -> Optional[WineBuild]:
     """The Wine build in folder, in any of the layouts that builds have:
     a Proton's files/ (dist/ in old ones), or bin/ and share/ at the top."""
     for sub, proton in _LAYOUTS:
-        home = os.path.join(folder, sub) if sub else folder
-        if os.path.isfile(os.path.join(home, "share", "wine", "wine.inf")) and (
-            os.path.isfile(os.path.join(home, "bin", "wine")) or os.path.isfile(os.path.join(home, "bin", "wine64"))
+        root = os.path.join(folder, sub) if sub else folder
+        if os.path.isfile(os.path.join(root, "share", "wine", "wine.inf")) and (
+            os.path.isfile(os.path.join(root, "bin", "wine")) or os.path.isfile(os.path.join(root, "bin", "wine64"))
         ):
             is_proton = proton or os.path.isfile(os.path.join(folder, "proton"))
-            return WineBuild(folder, home, manager, name or os.path.basename(folder.rstrip("/")), is_proton)
+            return WineBuild(folder, root, owner, name or os.path.basename(folder.rstrip("/")), is_proton)
     return None
 
 
-def builds_below(parent: str, manager: str) -> List[WineBuild]:
+def builds_below(parent: str, owner: str) -> List[WineBuild]:
     """The builds in the folders of parent, by name."""
     found = []
     for entry in listdir(parent):
-        build = build_in(os.path.join(parent, entry), manager)
+        build = build_in(os.path.join(parent, entry), owner)
         if build is not None:
             found.append(build)
     return found
@@ -214,8 +178,8 @@ def system_wine(path: Optional[str] = None) -> Optional[WineBuild]:
         "/usr/local/share/wine/wine.inf",
     ):
         if os.path.isfile(inf):
-            home = os.path.normpath(os.path.join(os.path.dirname(inf), "..", ".."))
-            return WineBuild(home, home, SYSTEM, "wine", command=command)
+            root = os.path.normpath(os.path.join(os.path.dirname(inf), "..", ".."))
+            return WineBuild(root, root, SYSTEM, "wine", command=command)
     return WineBuild(bin_dir, os.path.dirname(bin_dir), SYSTEM, "wine", command=command)
 
 

@@ -8,15 +8,13 @@ from __future__ import annotations
 
 import os
 
-from .prefixes import Prefix, prefixes_in
-from .wine_builds import SYSTEM, WineBuild, builds_below
+from ..wine.builds import SYSTEM, WineBuild, builds_below
+from ..wine.prefix import Prefix, prefixes_in
+from . import Source
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, Iterator
-
-
-NAME = "PlayOnLinux"
 
 
 def settings(prefix: str) -> Dict[str, str]:
@@ -33,15 +31,18 @@ def settings(prefix: str) -> Dict[str, str]:
     return found
 
 
-class PlayOnLinux:
+class PlayOnLinux(Source):
+    NAME = "PlayOnLinux"
+
     def __init__(self, home: str) -> None:
+        super().__init__(home)
         self.root = os.path.join(home, ".PlayOnLinux")
 
     def prefixes(self) -> Iterator[Prefix]:
         for name, path in prefixes_in(os.path.join(self.root, "wineprefix")):
             version = settings(path).get("VERSION")
-            yield Prefix(path, manager=NAME, title=name, wanted_builds=[version] if version else [SYSTEM])
+            yield Prefix(path, game_launcher=self.NAME, title=name, wanted_builds=[version] if version else [SYSTEM])
 
     def builds(self) -> Iterator[WineBuild]:
         for arch in ("linux-amd64", "linux-x86"):
-            yield from builds_below(os.path.join(self.root, "wine", arch), NAME)
+            yield from builds_below(os.path.join(self.root, "wine", arch), self.NAME)

@@ -1,14 +1,16 @@
-"""What to tell a player whose launcher's prefix no Wine build here set up."""
+"""Why the launcher would not start the dialog where no Wine may run the
+prefix, and what the player can do."""
 
 from __future__ import annotations
 
-
 from .commands import with_prefix
-from .prefixes import Prefix
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Optional
+
+    from ..wine.builds import WineBuild
+    from ..wine.prefix import Prefix
 
 
 _WHAT_TO_DO = {
@@ -26,7 +28,7 @@ _WHAT_TO_DO = {
 }
 
 
-def for_prefix(prefix: Prefix, stamp: Optional[str], catalogue, launcher: str) -> str:
+def _no_build_of_its_own(prefix: Prefix, stamp: Optional[str], system: Optional[WineBuild], launcher: str) -> str:
     game = ' (the game "%s")' % prefix.title if prefix.title else ""
     if stamp:
         why = "its .update-timestamp (%s) matches none of the Wine builds found here" % stamp
@@ -34,8 +36,7 @@ def for_prefix(prefix: Prefix, stamp: Optional[str], catalogue, launcher: str) -
         why = "it does not say which Wine build set it up (it has no .update-timestamp)"
     last = ""
     if prefix.wanted_builds:
-        last = " %s names %s for it." % (prefix.manager, ", ".join('"%s"' % name for name in prefix.wanted_builds))
-    system = catalogue.system_wine()
+        last = " %s names %s for it." % (prefix.game_launcher, ", ".join('"%s"' % name for name in prefix.wanted_builds))
     anyway = ""
     if system is not None:
         anyway = (
@@ -46,15 +47,16 @@ def for_prefix(prefix: Prefix, stamp: Optional[str], catalogue, launcher: str) -
         "The Wine prefix %s belongs to %s%s, and %s, so it was set up by a Wine build that is not here; another "
         "Wine would update the prefix before starting anything in it, and the game may not run the same "
         "afterwards.%s Nothing was changed. %s%s"
-        % (prefix.path, prefix.manager, game, why, last, _WHAT_TO_DO.get(str(prefix.manager), ""), anyway)
+        % (prefix.path, prefix.game_launcher, game, why, last, _WHAT_TO_DO.get(str(prefix.game_launcher), ""), anyway)
     )
 
 
-def no_wine_message(prefix: Prefix, stamp: Optional[str], catalogue, launcher: str) -> str:
-    """Why no Wine runs the prefix, and what the player can do."""
-    if prefix.manager is None or (catalogue.system_wine() is None and not prefix.exists):
+def no_wine(prefix: Prefix, stamp: Optional[str], system: Optional[WineBuild], launcher: str) -> str:
+    """Why no Wine runs the prefix, and what the player can do; system is
+    the Wine on the PATH, if there is one."""
+    if prefix.game_launcher is None or (system is None and not prefix.exists):
         return (
             "Wine is not installed here (no wine on the PATH). Install it, for example on Debian or Ubuntu with: "
             "sudo apt install wine wine64 (and wine32:i386 for 32-bit prefixes)."
         )
-    return for_prefix(prefix, stamp, catalogue, launcher)
+    return _no_build_of_its_own(prefix, stamp, system, launcher)

@@ -14,21 +14,22 @@ from __future__ import annotations
 
 import os
 
-from .prefixes import Prefix, listdir, prefix_inside
+from ..host import listdir
+from ..wine.builds import SYSTEM, WineBuild, builds_below
+from ..wine.prefix import Prefix, prefix_inside
+from . import Source
 from .settings_files import read_yaml, string
-from .wine_builds import SYSTEM, WineBuild, builds_below
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Any, Dict, Iterator, List
 
 
-NAME = "Bottles"
+class Bottles(Source):
+    NAME = "Bottles"
 
-
-
-class Bottles:
     def __init__(self, home: str) -> None:
+        super().__init__(home)
         self.bases = [
             os.path.join(home, ".local", "share", "bottles"),
             os.path.join(home, ".var", "app", "com.usebottles.bottles", "data", "bottles"),
@@ -54,12 +55,12 @@ class Bottles:
                             settings = read_yaml(os.path.join(folder, "bottle.yml"))
                     path = prefix_inside(folder)
                     if path is not None:
-                        yield Prefix(path, manager=NAME, title=string(settings, "Name") or name,
+                        yield Prefix(path, game_launcher=self.NAME, title=string(settings, "Name") or name,
                                      wanted_builds=_runner(settings))
 
     def builds(self) -> Iterator[WineBuild]:
         for base in self.bases:
-            yield from builds_below(os.path.join(base, "runners"), NAME)
+            yield from builds_below(os.path.join(base, "runners"), self.NAME)
 
 
 def _runner(settings: Dict[str, Any]) -> List[str]:

@@ -12,7 +12,7 @@ from __future__ import annotations
 import os
 import sys
 
-from .wine_builds import which
+from ..host import which
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:

@@ -12,16 +12,16 @@ from __future__ import annotations
 
 import os
 
-from . import steam_vdf
-from .prefixes import Prefix, is_prefix, listdir
-from .wine_builds import WineBuild, build_in
+from ..formats import steam_vdf
+from ..host import listdir
+from ..wine.builds import WineBuild, build_in
+from ..wine.prefix import Prefix, is_prefix
+from . import Source
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, Iterator, List, Optional
 
-
-NAME = "Steam"
 
 _ROOTS = (
     ".steam/steam",
@@ -35,11 +35,13 @@ _ROOTS = (
 _SYSTEM_TOOLS = ("/usr/share/steam/compatibilitytools.d", "/usr/local/share/steam/compatibilitytools.d")
 
 
-class Steam:
+class Steam(Source):
     """The Steam installations of one home, read once."""
 
+    NAME = "Steam"
+
     def __init__(self, home: str) -> None:
-        self.home = home
+        super().__init__(home)
         self._roots: Optional[List[str]] = None
         self._libraries: Optional[List[str]] = None
 
@@ -75,17 +77,17 @@ class Steam:
                 folder = os.path.join(compatdata, app)
                 pfx = os.path.join(folder, "pfx")
                 if is_prefix(pfx):
-                    yield Prefix(pfx, manager=NAME, steam_compat=folder)
+                    yield Prefix(pfx, game_launcher=self.NAME, steam_compat=folder)
 
-    def describe(self, prefix: Prefix) -> None:
-        """The game's name and the Proton that last ran it, for a prefix
-        that matters (read only for those: a library may hold hundreds)."""
+    def details(self, prefix: Prefix) -> Prefix:
+        """The game's name and the Proton that last ran it (read only for
+        the prefixes that matter: a library may hold hundreds)."""
         if prefix.steam_compat is None:
-            return
+            return prefix
         compat = prefix.steam_compat.rstrip(os.sep)  # <library>/steamapps/compatdata/APPID
         library = os.path.dirname(os.path.dirname(os.path.dirname(compat)))
-        prefix.title = app_name(library, os.path.basename(compat))
-        prefix.wanted_builds = _last_proton(prefix.steam_compat)
+        return prefix.replace(title=app_name(library, os.path.basename(compat)),
+                              wanted_builds=_last_proton(prefix.steam_compat))
 
     def builds(self) -> Iterator[WineBuild]:
         folders: List[str] = []
@@ -106,7 +108,7 @@ class Steam:
             if real in seen or not os.path.isfile(os.path.join(folder, "proton")):
                 continue
             seen.add(real)
-            build = build_in(folder, NAME, tool_name(folder))
+            build = build_in(folder, self.NAME, tool_name(folder))
             if build is not None:
                 yield build
 

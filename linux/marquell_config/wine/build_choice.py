@@ -2,23 +2,23 @@
 
 The one whose wine.inf carries the prefix's time stamp set the prefix up,
 and starts in it without updating it. Where several carry it (copies of one
-build), the one that the prefix's launcher names for it is taken, then one
-of that launcher's own, then the system's.
+build), the one that the prefix's game launcher names for it is taken, then
+one of that game launcher's own, then the system's.
 """
 
 from __future__ import annotations
 
 import os
 
-from .prefixes import Prefix, update_stamp
-from .wine_builds import SYSTEM, WineBuild
+from .builds import SYSTEM, WineBuild
+from .prefix import Prefix, update_stamp
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import List, Optional
+    from typing import List, Optional, Tuple
 
 
-class Choice:
+class BuildChoice:
     """The build for a prefix, the prefix's stamp, and whether the build
     updates the prefix before it runs anything there (the Wine on the PATH
     for a prefix that another Wine set up)."""
@@ -30,19 +30,19 @@ class Choice:
 
 
 def matches(build: WineBuild, wanted: str) -> bool:
-    """Whether a launcher's name or path for a build means this one."""
+    """Whether a game launcher's name or path for a build means this one."""
     if wanted == SYSTEM:
-        return build.manager == SYSTEM
+        return build.owner == SYSTEM
     if os.sep in wanted:
         real = os.path.realpath(wanted)
-        return any(real == folder or real.startswith(folder + os.sep) for folder in (build.folder, build.home))
+        return any(real == folder or real.startswith(folder + os.sep) for folder in (build.folder, build.root))
     names = {build.name.casefold(), os.path.basename(build.folder).casefold()}
     return wanted.casefold() in names
 
 
-def _rank(build: WineBuild, prefix: Prefix, index: int):
+def _rank(build: WineBuild, prefix: Prefix, index: int) -> Tuple[int, bool, int]:
     hinted = [i for i, wanted in enumerate(prefix.wanted_builds) if matches(build, wanted)]
-    own = build.manager == (prefix.manager or SYSTEM)
+    own = build.owner == (prefix.game_launcher or SYSTEM)
     return (hinted[0] if hinted else len(prefix.wanted_builds), not own, index)
 
 
@@ -52,23 +52,23 @@ def best(builds: List[WineBuild], prefix: Prefix) -> Optional[WineBuild]:
     return min(builds, key=lambda build: _rank(build, prefix, builds.index(build)))
 
 
-def wine_for(prefix: Prefix, named: bool, builds: List[WineBuild], system: Optional[WineBuild]) -> Choice:
+def choose_build(prefix: Prefix, named: bool, builds: List[WineBuild], system: Optional[WineBuild]) -> BuildChoice:
     """The build to run prefix with; build None when there is none that
-    may: a launcher's prefix that no build here set up, unless the player
-    named the prefix in WINEPREFIX, in which case (and for plain Wine's
-    prefixes) the Wine on the PATH runs it, as plain "wine" would."""
+    may: a game launcher's prefix that no build here set up, unless the
+    player named the prefix in WINEPREFIX, in which case (and for plain
+    Wine's prefixes) the Wine on the PATH runs it, as plain "wine" would."""
     if not prefix.exists:
-        return Choice(system, None)
+        return BuildChoice(system, None)
     stamp = update_stamp(prefix.path)
     if stamp == "disable":
-        # Wine never updates such a prefix: the launcher's own build if it
-        # names one, else the Wine on the PATH.
+        # Wine never updates such a prefix: the game launcher's own build
+        # if it names one, else the Wine on the PATH.
         hinted = [build for build in builds if any(matches(build, wanted) for wanted in prefix.wanted_builds)]
-        return Choice(best(hinted, prefix) or system or best(builds, prefix), stamp)
+        return BuildChoice(best(hinted, prefix) or system or best(builds, prefix), stamp)
     if stamp:
         found = best([build for build in builds if build.stamp() == stamp], prefix)
         if found is not None:
-            return Choice(found, stamp)
-    if prefix.manager is None or named:
-        return Choice(system, stamp, updates_prefix=system is not None)
-    return Choice(None, stamp)
+            return BuildChoice(found, stamp)
+    if prefix.game_launcher is None or named:
+        return BuildChoice(system, stamp, updates_prefix=system is not None)
+    return BuildChoice(None, stamp)

@@ -15,22 +15,22 @@ from __future__ import annotations
 
 import os
 
-from .prefixes import Prefix, expand_home, listdir, prefix_inside, prefixes_in
+from ..host import expand_home, listdir
+from ..wine.builds import WineBuild, builds_below
+from ..wine.prefix import Prefix, prefix_inside, prefixes_in
+from . import Source
 from .settings_files import mapping, read_json, string
-from .wine_builds import WineBuild, builds_below
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Any, Iterator, List, Optional
 
 
-NAME = "Heroic"
+class Heroic(Source):
+    NAME = "Heroic"
 
-
-
-class Heroic:
     def __init__(self, home: str) -> None:
-        self.home = home
+        super().__init__(home)
         self.configs = [
             os.path.join(home, ".config", "heroic"),
             os.path.join(home, ".var", "app", "com.heroicgameslauncher.hgl", "config", "heroic"),
@@ -56,16 +56,16 @@ class Heroic:
                     continue
                 path = prefix_inside(self.expand(found))
                 if path is not None:
-                    yield Prefix(path, manager=NAME, title=app, wanted_builds=_wanted(settings.get("wineVersion")))
+                    yield Prefix(path, game_launcher=self.NAME, title=app, wanted_builds=_wanted(settings.get("wineVersion")))
         prefixes = os.path.join(self.home, "Games", "Heroic", "Prefixes")
         for folder in [prefixes] + [os.path.join(prefixes, "default")]:
             for name, path in prefixes_in(folder):
-                yield Prefix(path, manager=NAME, title=name)
+                yield Prefix(path, game_launcher=self.NAME, title=name)
 
     def builds(self) -> Iterator[WineBuild]:
         for config in self.configs:
             for kind in ("wine", "proton"):
-                yield from builds_below(os.path.join(config, "tools", kind), NAME)
+                yield from builds_below(os.path.join(config, "tools", kind), self.NAME)
 
 
 def _wanted(version: Any) -> List[str]:

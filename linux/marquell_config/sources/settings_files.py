@@ -1,4 +1,4 @@
-"""The launchers' own settings files, as the launcher reads them: a file
+"""The game launchers' own settings files, as the launcher reads them: a file
 that is missing, unreadable or malformed counts as empty, since a player's
 home holds what its launchers left, in every state."""
 
@@ -15,10 +15,10 @@ def read_yaml(path: str) -> Dict[str, Any]:
     """A YAML file as Lutris and Bottles write them, as a mapping."""
     if not os.path.isfile(path):
         return {}
-    from . import block_yaml  # only where a launcher left such files
+    from ..formats import dumped_yaml  # only where a game launcher left such files
 
     try:
-        return mapping(block_yaml.load(path))
+        return mapping(dumped_yaml.load(path))
     except (OSError, UnicodeDecodeError, ValueError):
         return {}
 
@@ -27,7 +27,7 @@ def read_json(path: str) -> Dict[str, Any]:
     """A JSON file as Heroic writes them, as a mapping."""
     if not os.path.isfile(path):
         return {}
-    import json  # only where a launcher left such files
+    import json  # only where a game launcher left such files
 
     try:
         with open(path, encoding="utf-8") as file:

@@ -15,22 +15,22 @@ from __future__ import annotations
 
 import os
 
-from .prefixes import Prefix, expand_home, listdir, prefix_inside, prefixes_in
+from ..host import expand_home, listdir
+from ..wine.builds import WineBuild, builds_below
+from ..wine.prefix import Prefix, prefix_inside, prefixes_in
+from . import Source
 from .settings_files import mapping, read_yaml, string
-from .wine_builds import WineBuild, builds_below
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Any, Dict, Iterator, List, Optional
 
 
-NAME = "Lutris"
+class Lutris(Source):
+    NAME = "Lutris"
 
-
-
-class Lutris:
     def __init__(self, home: str) -> None:
-        self.home = home
+        super().__init__(home)
         native = (os.path.join(home, ".config", "lutris"), os.path.join(home, ".local", "share", "lutris"))
         flatpak = os.path.join(home, ".var", "app", "net.lutris.Lutris")
         sandboxed = (os.path.join(flatpak, "config", "lutris"), os.path.join(flatpak, "data", "lutris"))
@@ -59,10 +59,10 @@ class Lutris:
                 path = self._game_prefix(game)
                 if path is not None:
                     slug = name[: -len(".yml")].rsplit("-", 1)[0]
-                    yield Prefix(path, manager=NAME, title=slug, wanted_builds=[version] if version else [])
+                    yield Prefix(path, game_launcher=self.NAME, title=slug, wanted_builds=[version] if version else [])
         for root in self._game_roots():
             for name, path in prefixes_in(root):
-                yield Prefix(path, manager=NAME, title=name)
+                yield Prefix(path, game_launcher=self.NAME, title=name)
 
     def _game_prefix(self, game: Dict[str, Any]) -> Optional[str]:
         prefix = string(game, "prefix")
@@ -107,4 +107,4 @@ class Lutris:
 
     def builds(self) -> Iterator[WineBuild]:
         for folder in self.runner_folders():
-            yield from builds_below(folder, NAME)
+            yield from builds_below(folder, self.NAME)

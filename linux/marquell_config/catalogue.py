@@ -1,67 +1,68 @@
-"""Where the prefixes and Wine builds of one home are: plain Wine's, and
-those of Steam and the game launchers."""
+"""The catalogue of one home: the prefixes and Wine builds of every source
+(plain Wine, Steam and the game launchers), and the system's Wine."""
 
 from __future__ import annotations
 
 import os
 
-from . import bottles, crossover, heroic, lutris, playonlinux, steam
-from .plain_wine import PlainWine
-from .prefixes import Prefix, holds_marquell
-from .wine_builds import WineBuild, other_system_builds, system_wine
+from .sources.bottles import Bottles
+from .sources.crossover import CrossOver
+from .sources.heroic import Heroic
+from .sources.lutris import Lutris
+from .sources.plain_wine import PlainWine
+from .sources.playonlinux import PlayOnLinux
+from .sources.steam import Steam
+from .wine import prefix as prefixes
+from .wine.builds import WineBuild, other_system_builds, system_wine
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, Iterator, List, Optional, Tuple
 
+    from .sources import Source
+    from .wine.prefix import Prefix
+
 
 class Catalogue:
     def __init__(self, home: str, path: Optional[str]) -> None:
         self.home = home
-        self.path = path
+        self.path = path  # the PATH that the system's Wine is looked for on
         self.plain = PlainWine(home)
-        self.steam = steam.Steam(home)
-        self.sources = [
+        self.sources: List[Source] = [
             self.plain,
-            self.steam,
-            lutris.Lutris(home),
-            heroic.Heroic(home),
-            bottles.Bottles(home),
-            playonlinux.PlayOnLinux(home),
-            crossover.CrossOver(home),
+            Steam(home),
+            Lutris(home),
+            Heroic(home),
+            Bottles(home),
+            PlayOnLinux(home),
+            CrossOver(home),
         ]
         self._system: Optional[Tuple[Optional[WineBuild]]] = None
         self._builds: Optional[List[WineBuild]] = None
 
-    def known_prefixes(self) -> Iterator[Prefix]:
+    def _known_prefixes(self) -> Iterator[Tuple[Source, Prefix]]:
         for source in self.sources:
-            yield from source.prefixes()
+            for prefix in source.prefixes():
+                yield source, prefix
 
     def marquell_prefixes(self) -> List[Prefix]:
         """Every prefix in the usual places that holds Marquell's settings,
         once each, by its real path."""
         found: Dict[str, Prefix] = {}
-        for prefix in self.known_prefixes():
+        for source, prefix in self._known_prefixes():
             real = os.path.realpath(prefix.path)
-            if real in found:
-                continue
-            if holds_marquell(real):
-                prefix.path = real
-                found[real] = prefix
-        for prefix in found.values():
-            self.steam.describe(prefix)
+            if real not in found and prefixes.holds_marquell(real):
+                found[real] = source.details(prefix.replace(path=real))
         return list(found.values())
 
     def about(self, path: str) -> Prefix:
-        """What is known of the prefix at path: the launcher that keeps it,
-        when it is one of theirs."""
+        """What is known of the prefix at path: the game launcher that
+        keeps it, when it is one of theirs."""
         real = os.path.realpath(path)
-        for prefix in self.known_prefixes():
+        for source, prefix in self._known_prefixes():
             if os.path.realpath(prefix.path) == real:
-                prefix.path = path
-                self.steam.describe(prefix)
-                return prefix
-        return Prefix(path)
+                return source.details(prefix.replace(path=path))
+        return prefixes.Prefix(path)
 
     def system_wine(self) -> Optional[WineBuild]:
         """The Wine that "wine" starts on the PATH (looked up once)."""
@@ -70,8 +71,8 @@ class Catalogue:
         return self._system[0]
 
     def builds(self) -> List[WineBuild]:
-        """The launchers' builds, then the system's (the Wine on the PATH
-        first)."""
+        """The game launchers' builds, then the system's (the Wine on the
+        PATH first)."""
         if self._builds is None:
             builds: List[WineBuild] = []
             for source in self.sources:

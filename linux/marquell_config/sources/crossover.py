@@ -6,28 +6,25 @@ from __future__ import annotations
 
 import os
 
-from .prefixes import Prefix, prefixes_in
-from .wine_builds import WineBuild, build_in
+from ..wine.builds import WineBuild, build_in
+from ..wine.prefix import Prefix, prefixes_in
+from . import Source
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Iterator
 
 
-NAME = "CrossOver"
-
-
-class CrossOver:
-    def __init__(self, home: str) -> None:
-        self.home = home
+class CrossOver(Source):
+    NAME = "CrossOver"
 
     def prefixes(self) -> Iterator[Prefix]:
         for name, path in prefixes_in(os.path.join(self.home, ".cxoffice")):
-            yield Prefix(path, manager=NAME, title=name)
+            yield Prefix(path, game_launcher=self.NAME, title=name)
 
     def builds(self) -> Iterator[WineBuild]:
         for folder in ("/opt/cxoffice", os.path.join(self.home, "cxoffice")):
-            build = build_in(folder, NAME, "CrossOver")
+            build = build_in(folder, self.NAME, "CrossOver")
             if build is not None:
                 build.bottles = True
                 yield build

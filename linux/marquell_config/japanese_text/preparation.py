@@ -1,0 +1,104 @@
+"""Preparing a prefix for Japanese text with the prefix's own Wine build.
+
+A prefix that its registry file shows prepared costs no Wine start at all.
+Otherwise the live registry is asked first (a running wineserver may hold
+what the file does not show yet), what is missing is imported with regedit,
+and the result is read back.
+"""
+
+from __future__ import annotations
+
+import os
+
+from ..formats import wine_registry
+from ..wine.builds import SYSTEM, WineBuild
+from ..wine.process import WineError, run_quietly
+from . import code_page, fonts
+
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
+if TYPE_CHECKING:
+    from typing import Dict, List, Optional, Tuple
+
+    from ..player.messages import Messages
+    from ..wine.prefix import Prefix
+
+
+class PreparationError(Exception):
+    """What was imported did not reach the prefix."""
+
+
+def fonts_folder(build: WineBuild) -> Optional[str]:
+    """The build's own fonts folder, to add to the font path: only the
+    system's Wine needs it (Debian's does not look there itself); the
+    game launchers' builds find theirs."""
+    if build.owner != SYSTEM:
+        return None
+    for folder in (build.fonts_dir, "/usr/share/wine/fonts", "/usr/local/share/wine/fonts"):
+        if os.path.isfile(os.path.join(folder, "marlett.ttf")):
+            return os.path.realpath(folder)
+    return None
+
+
+def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[str, str], messages: Messages,
+                   keeps_locale: bool) -> None:
+    folder = fonts_folder(build)
+    registry = wine_registry.Registry()
+    if prefix.exists:
+        try:
+            registry = wine_registry.read_saved(os.path.join(prefix.path, "user.reg"),
+                                                fonts.KEYS + (code_page.INTERNATIONAL_KEY,))
+        except (OSError, wine_registry.FormatError):
+            registry = wine_registry.Registry()
+    if not keeps_locale and code_page.regional_settings_locale(registry) not in (None, code_page.JAPANESE_LOCALE):
+        messages.info(
+            "With the Japanese code page, Wine resets this prefix's regional settings (date and number formats, "
+            "keyboard layouts) to Japanese ones, and the next program started under your own locale resets them "
+            "to its defaults. Where this system has the locales ja_JP.UTF-8 and your own, they are kept."
+        )
+    plan = fonts.plan(registry, folder)
+    if not plan.empty:
+        try:
+            registry, added = _apply(folder, wine, env)
+        except (WineError, PreparationError) as error:
+            messages.warn("The prefix %s could not be prepared for Japanese text (%s); opening the dialog anyway."
+                          % (prefix.path, error))
+            return
+        if added:
+            messages.info("Prepared the Wine prefix %s for Japanese text: added %s." % (prefix.path, added))
+    if not fonts.has_fitting_font(registry):
+        messages.warn(
+            "No Japanese font that fits Japanese dialogs whole is installed; some captions may be cut off. "
+            "Install Monapo, Ume P Gothic or Mona: on Debian and Ubuntu the package %s." % fonts.FITTING_PACKAGES
+        )
+
+
+def _export(wine: List[str], env: Dict[str, str], scratch: str) -> wine_registry.Registry:
+    target = os.path.join(scratch, "fonts.reg")
+    if os.path.exists(target):
+        os.remove(target)
+    run_quietly(wine + ["regedit", "/E", "fonts.reg", "HKEY_CURRENT_USER\\" + fonts.FONTS_KEY], env, scratch)
+    if not os.path.exists(target):
+        return wine_registry.Registry()  # a prefix without the key yet
+    return wine_registry.read_export(target, "HKEY_CURRENT_USER")
+
+
+def _apply(folder: Optional[str], wine: List[str], env: Dict[str, str]) -> Tuple[wine_registry.Registry, str]:
+    """Imports what the live registry lacks; the registry read back, and
+    what was added ("" when nothing was lacking after all)."""
+    import tempfile  # only for the first start in a prefix
+
+    with tempfile.TemporaryDirectory(prefix="marquell-config.") as scratch:
+        live = _export(wine, env, scratch)
+        fresh = fonts.plan(live, folder)
+        if fresh.empty:
+            return live, ""
+        with open(os.path.join(scratch, "prepare.reg"), "wb") as file:
+            file.write(wine_registry.import_file(fresh.values()))
+        run_quietly(wine + ["regedit", "/S", "prepare.reg"], env, scratch)
+        after = _export(wine, env, scratch)
+        lost = fonts.missing_faces(after, fresh.faces)
+        if lost:
+            raise PreparationError("the replacement for %s did not reach the prefix" % ", ".join(lost))
+        if fresh.path is not None and fonts.plan(after, folder).path is not None:
+            raise PreparationError("the font path did not reach the prefix")
+        return after, fresh.summary()

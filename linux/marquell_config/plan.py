@@ -1,0 +1,157 @@
+"""The plan of a start: which prefix, which Wine build, which architecture
+and program, and the command that starts it; or why there is none. Making
+it changes nothing (--dry-run prints it); running it is run.py's."""
+
+from __future__ import annotations
+
+import os
+
+from .player.commands import quote, with_prefix
+from .wine.build_choice import choose_build
+from .wine.prefix import Prefix, architecture, prefix_inside
+
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
+if TYPE_CHECKING:
+    from typing import Dict, List, Optional, Tuple, Union
+
+    from .catalogue import Catalogue
+    from .player.messages import Messages
+    from .wine.builds import WineBuild
+
+# The folder of the release, where the programs lie beside this package.
+RELEASE_FOLDER = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+class Plan:
+    """prefix: the prefix, with what is known of its game launcher.
+    build: the Wine build that runs it; updates_prefix, whether that build
+    updates the prefix first (the Wine on the PATH in a prefix that another
+    Wine set up).
+    win64: whether the 64-bit program runs; program, its path.
+    wine: the command that starts Windows programs in the prefix; command,
+    the whole command that opens the dialog."""
+
+    def __init__(self, prefix: Prefix, build: WineBuild, updates_prefix: bool, win64: bool, program: str,
+                 wine: List[str], command: List[str]) -> None:
+        self.prefix = prefix
+        self.build = build
+        self.updates_prefix = updates_prefix
+        self.win64 = win64
+        self.program = program
+        self.wine = wine
+        self.command = command
+
+    def __str__(self) -> str:
+        return "prefix: %s\nprogram: %s\nwine: %s" % (self.prefix.path, self.program,
+                                                      " ".join(quote(word) for word in self.wine))
+
+
+class Refusal:
+    """Why there is no plan: what the player reads, and the exit status."""
+
+    def __init__(self, text: str, status: int = 1) -> None:
+        self.text = text
+        self.status = status
+
+
+def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str]]:
+    """The prefix that WINEPREFIX names: (path, note, refusal)."""
+    if not os.path.isabs(value):
+        return None, None, (
+            "WINEPREFIX must name the prefix by its full path, beginning with /; it says %s." % quote(value)
+        )
+    path = value.rstrip("/") or "/"
+    if os.path.exists(path) and not os.path.isdir(path):
+        return None, None, "WINEPREFIX names %s, which is a file, not a Wine prefix's folder." % path
+    if not os.path.exists(path):
+        parent = os.path.dirname(path)
+        if not os.path.isdir(parent):
+            return None, None, (
+                "WINEPREFIX names %s, but the folder %s does not exist; Wine makes a new prefix only in a folder "
+                "that exists." % (path, parent)
+            )
+        return path, None, None
+    inner = prefix_inside(path)
+    if inner is not None and inner != path:
+        return inner, "%s keeps its Wine prefix in its pfx folder (as Steam does); using %s." % (path, inner), None
+    return path, None, None
+
+
+def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str) -> Union[Tuple[Prefix, bool], Refusal]:
+    """The prefix to use when WINEPREFIX names none, and whether the player
+    picked it among several."""
+    found = catalogue.marquell_prefixes()
+    if not found:
+        prefix = Prefix(catalogue.plain.default_prefix())
+        messages.info("No Wine prefix with Marquell's settings was found; using Wine's default prefix %s." % prefix.path)
+        return prefix, False
+    if len(found) == 1:
+        messages.info("Using the Wine prefix %s, which holds Marquell's settings." % found[0].path)
+        return found[0], False
+    options = [(prefix.path, _kept_by(prefix)) for prefix in found]
+    picked = messages.choose("Several Wine prefixes hold Marquell's settings. Which one do you want to edit?", options)
+    for prefix in found:
+        if prefix.path == picked:
+            messages.info("Using the Wine prefix %s, which you picked." % prefix.path)
+            return prefix, True
+    listing = "\n".join("    %s (%s)" % option for option in options)
+    return Refusal(
+        "Several Wine prefixes hold Marquell's settings:\n%s\nName the one to edit in WINEPREFIX, for example:\n    %s"
+        % (listing, with_prefix(found[0].path, launcher))
+    )
+
+
+def _kept_by(prefix: Prefix) -> str:
+    owner = prefix.game_launcher or "Wine"
+    return "%s: %s" % (owner, prefix.title) if prefix.title else owner
+
+
+def _the_prefix(env: Dict[str, str], catalogue: Catalogue, messages: Messages,
+                launcher: str) -> Union[Tuple[Prefix, bool], Refusal]:
+    """The prefix of this start, and whether the player chose it (named it
+    in WINEPREFIX, or picked it among several)."""
+    if not env.get("WINEPREFIX"):
+        return _found_prefix(catalogue, messages, launcher)
+    path, note, refusal = named_prefix(env["WINEPREFIX"])
+    if refusal is not None or path is None:
+        return Refusal(str(refusal))
+    if note:
+        messages.info(note)
+    return catalogue.about(path), True
+
+
+def _win64(prefix: Prefix, build: WineBuild, env: Dict[str, str], messages: Messages) -> bool:
+    """Whether the 64-bit program runs: in a prefix that is not a 32-bit one
+    (a new one follows WINEARCH), with a build that has a 64-bit half."""
+    if prefix.exists:
+        arch = architecture(prefix.path) or "win64"
+        wanted = env.get("WINEARCH")
+        if wanted and wanted != arch:
+            messages.info("WINEARCH=%s is left out: the prefix %s is a %s one." % (wanted, prefix.path, arch[3:] + "-bit"))
+    else:
+        arch = env.get("WINEARCH") or "win64"
+    return arch != "win32" and build.supports_64bit()
+
+
+def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, launcher: str) -> Union[Plan, Refusal]:
+    chosen = _the_prefix(env, catalogue, messages, launcher)
+    if isinstance(chosen, Refusal):
+        return chosen
+    prefix, named = chosen
+
+    choice = choose_build(prefix, named, catalogue.builds(), catalogue.system_wine())
+    if choice.build is None:
+        from .player.refusals import no_wine
+
+        return Refusal(no_wine(prefix, choice.stamp, catalogue.system_wine(), launcher))
+    build = choice.build
+
+    win64 = _win64(prefix, build, env, messages)
+    program = os.path.join(RELEASE_FOLDER, "MarquellConfig-x64.exe" if win64 else "MarquellConfig-x86.exe")
+    wine = build.command_line(win64, prefix.path)
+    command = list(wine)
+    desktop = env.get("MARQUELL_VIRTUAL_DESKTOP")
+    if desktop:
+        command += ["explorer", "/desktop=MarquellConfig,%s" % desktop]
+    command.append(program)
+    return Plan(prefix, build, choice.updates_prefix, win64, program, wine, command)

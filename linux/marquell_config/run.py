@@ -1,0 +1,54 @@
+"""Running a plan: the Wine environment, the prefix prepared for Japanese
+text, then the dialog, waited for."""
+
+from __future__ import annotations
+
+from .japanese_text import code_page
+from .japanese_text.preparation import prepare_prefix
+from .wine.builds import SYSTEM
+from .wine.process import WineError, run_and_wait
+
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
+if TYPE_CHECKING:
+    from typing import Dict, Tuple
+
+    from .plan import Plan
+    from .player.messages import Messages
+
+
+def wine_environment(plan: Plan, env: Dict[str, str]) -> Tuple[Dict[str, str], bool]:
+    """The environment that the plan's Wine runs in, and whether it keeps
+    the player's own locale (and so the prefix's regional settings)."""
+    run_env = plan.build.environment(env, plan.prefix.path)
+    run_env["WINEPREFIX"] = plan.prefix.path
+    run_env.setdefault("WINEDEBUG", "-all")
+    if plan.prefix.exists:
+        run_env.pop("WINEARCH", None)  # the prefix's own architecture holds
+    return code_page.japanese_environment(run_env)
+
+
+def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
+    """Prepares the prefix and opens the dialog: Wine's exit status, or 1
+    when Wine could not start."""
+    if plan.updates_prefix:
+        messages.info(
+            "The prefix %s was set up by another Wine; %s updates it before it starts anything there."
+            % (plan.prefix.path, plan.build.describe())
+        )
+    elif plan.build.owner != SYSTEM:
+        messages.info("Running it with %s, which set up this prefix." % plan.build.describe())
+
+    run_env, keeps_locale = wine_environment(plan, env)
+    prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, keeps_locale)
+    try:
+        status = run_and_wait(plan.command, run_env)
+    except WineError as error:
+        messages.refuse("%s, so the dialog could not be opened (a Wine build on a drive that allows no "
+                        "programs, mounted noexec, cannot start)." % error)
+        return 1
+    if status != 0:
+        messages.warn(
+            "Wine ended with status %d, so the dialog may not have opened. Started from a terminal, with "
+            "WINEDEBUG=err+all, Wine says why." % status
+        )
+    return status

@@ -1,0 +1,40 @@
+"""Where prefixes and Wine builds come from: plain Wine's own folders, Steam
+and the game launchers (Lutris, Heroic, Bottles, PlayOnLinux, CrossOver).
+Each is a Source, in a module of its own, which alone knows where its
+program keeps things and how it names them."""
+
+from __future__ import annotations
+
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
+if TYPE_CHECKING:
+    from typing import Iterator, Optional
+
+    from ..wine.builds import WineBuild
+    from ..wine.prefix import Prefix
+
+
+class Source:
+    """The prefixes and builds of one home that one program keeps.
+
+    NAME is the game launcher's name as the player knows it ("Steam",
+    "Lutris", ...), which its prefixes carry, or None for plain Wine."""
+
+    NAME: Optional[str] = None
+
+    def __init__(self, home: str) -> None:
+        self.home = home
+
+    def prefixes(self) -> Iterator[Prefix]:
+        """Its prefixes, as cheaply as they can be listed (there may be
+        hundreds)."""
+        return iter(())
+
+    def builds(self) -> Iterator[WineBuild]:
+        """The Wine builds it keeps."""
+        return iter(())
+
+    def details(self, prefix: Prefix) -> Prefix:
+        """prefix, one of its own, with what costs more to learn (the
+        game's name, the build its settings name), for a prefix that
+        matters."""
+        return prefix
