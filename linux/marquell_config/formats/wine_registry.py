@@ -13,7 +13,7 @@ from __future__ import annotations
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, Iterable, List, Optional, Tuple, Union
+    from typing import Dict, Iterable, Iterator, List, Optional, Tuple, Union
 
     Data = Union[str, List[str], int, bytes]
 
@@ -89,7 +89,7 @@ _OCTAL = "01234567"
 def _saved_string(text: str, start: int, end: str) -> Tuple[str, int]:
     """Reads an escaped string of the wineserver's format from start up to
     the unescaped character end; returns it and the index after end."""
-    out = []
+    out: List[str] = []
     i = start
     n = len(text)
     while i < n:
@@ -129,7 +129,7 @@ def _saved_string(text: str, start: int, end: str) -> Tuple[str, int]:
 def _export_string(text: str, start: int) -> Tuple[str, int]:
     """Reads a string of regedit's format from start up to its closing
     quote; returns it and the index after the quote."""
-    out = []
+    out: List[str] = []
     i = start
     n = len(text)
     while i < n:
@@ -215,7 +215,7 @@ def _data(text: str, start: int, exported: bool) -> Tuple[int, Data]:
     raise FormatError("unknown value data")
 
 
-def _logical_lines(text: str) -> Iterable[str]:
+def _logical_lines(text: str) -> Iterator[str]:
     """The file's lines, with hex data continued over several lines (a
     line ending in a backslash) joined into one."""
     pending = ""
@@ -390,7 +390,7 @@ def export_value(value: Value) -> str:
     name = "@" if value.name == "" else export_string(value.name)
     if value.type == REG_SZ and "\0" not in str(value.data):
         return "%s=%s" % (name, export_string(str(value.data)))
-    if value.type == REG_DWORD:
+    if value.type == REG_DWORD and isinstance(value.data, int):
         return "%s=dword:%08x" % (name, value.data)
     if value.type in STRING_TYPES:
         items = value.data if isinstance(value.data, list) else [str(value.data)]
@@ -399,7 +399,7 @@ def export_value(value: Value) -> str:
             raw += "\0"
         data = raw.encode("utf-16-le")
     else:
-        data = bytes(value.data)  # type: ignore[arg-type]
+        data = value.data if isinstance(value.data, bytes) else b""
     kind = "hex:" if value.type == REG_BINARY else "hex(%x):" % value.type
     return "%s=%s%s" % (name, kind, ",".join("%02x" % b for b in data))
 

@@ -18,13 +18,13 @@ from __future__ import annotations
 # The C library's own setlocale, which the locale module wraps; locale
 # itself brings re and enum with it, a noticeable part of a start.
 try:
-    from _locale import LC_CTYPE, Error as LocaleError, setlocale
+    from _locale import LC_CTYPE, Error as LocaleError, setlocale  # type: ignore[import]
 except ImportError:
     from locale import LC_CTYPE, Error as LocaleError, setlocale
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, Optional, Tuple
+    from typing import Callable, Dict, Optional, Tuple
 
     from ..formats.wine_registry import Registry
 
@@ -52,7 +52,8 @@ def players_locale(env: Dict[str, str]) -> str:
     return env.get("LC_ALL") or env.get("LC_MESSAGES") or env.get("LANG") or ""
 
 
-def japanese_environment(env: Dict[str, str], has_locale=c_library_has) -> Tuple[Dict[str, str], bool]:
+def japanese_environment(env: Dict[str, str],
+                         has_locale: Callable[[str], bool] = c_library_has) -> Tuple[Dict[str, str], bool]:
     """The environment that gives Wine code page 932, and whether it keeps
     the player's own locale, and so the prefix's regional settings."""
     env = dict(env)

@@ -11,14 +11,14 @@ from __future__ import annotations
 try:
     import _socket as sockets
 except ImportError:
-    import socket as sockets
+    import socket as sockets  # type: ignore[no-redef]
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, Optional
+    from typing import Dict, Optional, Tuple, Union
 
 
-def _connects(address, family: int) -> bool:
+def _connects(address: Union[str, Tuple[str, int]], family: int) -> bool:
     try:
         connection = sockets.socket(family, sockets.SOCK_STREAM)
     except OSError:
@@ -36,12 +36,12 @@ def _connects(address, family: int) -> bool:
 def reachable(display: str) -> bool:
     """Whether an X server listens at DISPLAY's address."""
     host, colon, rest = display.rpartition(":")
-    number = rest.split(".", 1)[0]
-    if not colon or not number.isdigit() or "/" in host:
+    digits = rest.split(".", 1)[0]
+    if not colon or not digits.isdigit() or "/" in host:
         # Forms that this check does not know (a launchd socket path, say)
         # are left for Wine to try.
         return True
-    number = int(number)
+    number = int(digits)
     if host in ("", "unix"):
         path = "/tmp/.X11-unix/X%d" % number
         return _connects(path, sockets.AF_UNIX) or _connects("\0" + path, sockets.AF_UNIX)
