@@ -61,27 +61,47 @@ def random_value(rng, depth=0):
     return random_text(rng)
 
 
-@pytest.mark.parametrize("options", [{}, {"allow_unicode": True}, {"width": 40}, {"indent": 4},
-                                     {"width": 20, "allow_unicode": True}])
-def test_yaml_reads_what_safe_dump_writes_as_safe_load_does(options):
+@pytest.mark.parametrize("writer, options", [
+    ("lutris", {}), ("lutris", {"allow_unicode": True}), ("lutris", {"width": 40}), ("lutris", {"indent": 4}),
+    ("lutris", {"width": 20, "allow_unicode": True}),
+    ("bottles", {"indent": 4}), ("bottles", {"indent": 4, "allow_unicode": True, "width": 30}),
+])
+def test_yaml_reads_what_the_dumpers_write_as_safe_load_does(writer, options):
     """Random documents with every character that needs quoting, escaping or
-    folding; a shared object is written once with an anchor."""
-    rng = random.Random(repr(options))
+    folding; a shared object is written once with an anchor, and sequences
+    stand in sequences."""
+    rng = random.Random(repr((writer, options)))
     for _ in range(300):
         shared = random_value(rng)
-        document = {"game": {"prefix": random_text(rng), "x": random_value(rng)}, "a": [shared], "b": [shared]}
-        text = yaml.safe_dump(document, default_flow_style=False, **options)
+        document = {"game": {"prefix": random_text(rng), "x": random_value(rng)}, "a": [shared, [[shared]]],
+                    "b": [shared]}
+        if writer == "lutris":  # PyYAML's own emitter, as Lutris calls it
+            text = yaml.safe_dump(document, default_flow_style=False, **options)
+        else:  # libyaml's, as Bottles calls it
+            text = yaml.dump(document, Dumper=getattr(yaml, "CSafeDumper", yaml.SafeDumper), **options)
         assert dumped_yaml.loads(text) == yaml.safe_load(text), text
 
 
 @pytest.mark.parametrize("text", [
-    "game:\n  prefix: |\n    line one\n     more\n\n    after\n  exe: x\n",
-    "game:\n  prefix: >-\n    folded\n    lines\n\n    para\n",
-    "game:  # a comment\n  prefix: /a/b # another\n  list: [a, 'b', \"c d\", {k: v}]\n  map: {a: 1, b: [x]}\n",
-    "---\ngame:\n  prefix: !!str 123\n  anchor: &x\n    k: v\n  alias: *x\n...\n",
+    "game:  # a comment\n  prefix: /a/b # another\n# a line of its own\n  exe: 'x' # after quotes\n",
+    "---\ngame:\n  anchor: &x\n    k: v\n  alias: *x\n  list: []\n...\n",
 ])
 def test_yaml_reads_hand_edits_as_safe_load_does(text):
     assert dumped_yaml.loads(text) == yaml.safe_load(text)
+
+
+@pytest.mark.parametrize("text", [
+    "game:\n  prefix: |\n    line one\n     more\n",  # block scalars
+    "game:\n  prefix: >-\n    folded\n",
+    "game:\n  list: [a, 'b', \"c d\"]\n",  # flow collections with content
+    "game:\n  map: {a: 1}\n",
+    "game:\n  prefix: !!str 123\n",  # tags
+    "game:\n  prefix: a\n---\ngame:\n  prefix: b\n",  # several documents
+])
+def test_yaml_that_pyyamls_block_dumpers_never_write_is_refused_not_misread(text):
+    """The launcher then counts such a file as empty."""
+    with pytest.raises(dumped_yaml.FormatError):
+        dumped_yaml.loads(text)
 
 
 # --- VDF -----------------------------------------------------------------------

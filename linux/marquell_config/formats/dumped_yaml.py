@@ -1,699 +1,401 @@
-"""YAML as the Python launchers write it: Lutris' game files and Bottles'
-bottle.yml, both written by PyYAML's (safe_)dump in block style.
+"""YAML as PyYAML's dumpers write it in block style: Lutris' game files
+(safe_dump with default_flow_style=False) and Bottles' bottle.yml (libyaml's
+safe dumper, indent 4).
 
-That means block mappings and sequences (a sequence under a key may stand at
-the key's own indentation), flow collections (PyYAML writes {} and []),
-plain, single-quoted and double-quoted scalars folded over several lines,
-double-quoted escapes (\\uXXXX for what is not printable ASCII), literal and
-folded block scalars, anchors and aliases, tags, and comments. Plain scalars
-resolve as PyYAML's safe loader resolves them (YAML 1.1: yes/no/on/off are
-booleans, ~ and null are None, numbers are numbers). One document a file.
+That is block mappings and sequences (a sequence under a key may stand at
+the key's own indentation, and "? " marks a key that a line cannot hold),
+plain, single-quoted and double-quoted scalars folded over several lines
+(double-quoted ones with every escape: \\uXXXX for what is not printable
+ASCII), the empty collections {} and [], anchors and aliases of shared
+collections, and the comments of a hand edit. Plain scalars resolve as
+PyYAML's safe loader resolves what its dumper writes: null, true and false,
+decimal integers, floats. What those dumpers never write (flow collections
+with content, block scalars, tags, several documents) is a FormatError: a
+file in such a form is not one of theirs.
 """
 
 from __future__ import annotations
 
-import re
-from typing import Any, Dict, List, Optional, Tuple
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
+if TYPE_CHECKING:
+    from typing import Any, Dict, List, Optional, Tuple
 
 
 class FormatError(ValueError):
     pass
 
 
-_NULL = re.compile(r"^(?:~|null|Null|NULL|)$")
-_BOOL_TRUE = re.compile(r"^(?:yes|Yes|YES|true|True|TRUE|on|On|ON)$")
-_BOOL_FALSE = re.compile(r"^(?:no|No|NO|false|False|FALSE|off|Off|OFF)$")
-_INT = re.compile(
-    r"^(?:[-+]?0b[0-1_]+|[-+]?0[0-7_]+|[-+]?(?:0|[1-9][0-9_]*)|[-+]?0x[0-9a-fA-F_]+|[-+]?[1-9][0-9_]*(?::[0-5]?[0-9])+)$"
-)
-_FLOAT = re.compile(
-    r"^(?:[-+]?(?:[0-9][0-9_]*)\.[0-9_]*(?:[eE][-+][0-9]+)?|\.[0-9][0-9_]*(?:[eE][-+][0-9]+)?"
-    r"|[-+]?[0-9][0-9_]*(?::[0-5]?[0-9])+\.[0-9_]*|[-+]?\.(?:inf|Inf|INF)|\.(?:nan|NaN|NAN))$"
-)
-
-_DOUBLE_ESCAPES = {
+_ESCAPES = {
     "0": "\0", "a": "\a", "b": "\b", "t": "\t", "\t": "\t", "n": "\n", "v": "\v", "f": "\f", "r": "\r",
     "e": "\x1b", " ": " ", '"': '"', "/": "/", "\\": "\\", "N": "\x85", "_": "\xa0", "L": "\u2028", "P": "\u2029",
 }
-_HEX_LENGTHS = {"x": 2, "u": 4, "U": 8}
-_BREAK = re.compile("(\r\n|[\r\n\x85\u2028\u2029])")
+_HEX_DIGITS = {"x": 2, "u": 4, "U": 8}
+_NULL = ("", "~", "null", "Null", "NULL")
+_BOOLEANS = {variant: value for words, value in ((("true", "yes", "on"), True), (("false", "no", "off"), False))
+             for word in words for variant in (word, word.capitalize(), word.upper())}
+_NOT_WRITTEN = ("!", "|", ">", "%", "@", "`")  # tags, block scalars, directives, reserved
 
 
-def _resolve(text: str) -> Any:
-    """A plain scalar's value, as PyYAML's safe loader resolves it."""
-    if _NULL.match(text):
+def _split_lines(text: str) -> List[Tuple[str, str]]:
+    """(line, its line break as a scalar keeps it) pairs: CR LF, CR, LF and
+    NEL as LF, LS and PS as themselves; "" after the last line."""
+    lines = []
+    start = i = 0
+    while i < len(text):
+        c = text[i]
+        if c in "\r\n\x85\u2028\u2029":
+            lines.append((text[start:i], c if c in "\u2028\u2029" else "\n"))
+            i += 2 if text.startswith("\r\n", i) else 1
+            start = i
+        else:
+            i += 1
+    lines.append((text[start:], ""))
+    return lines
+
+
+def _digits(text: str) -> bool:
+    return text.isascii() and text.isdigit()
+
+
+def resolve(text: str) -> Any:
+    """A plain scalar's value."""
+    if text in _NULL:
         return None
-    if _BOOL_TRUE.match(text):
-        return True
-    if _BOOL_FALSE.match(text):
-        return False
-    if _INT.match(text):
-        return _to_int(text)
-    if _FLOAT.match(text):
-        return _to_float(text)
+    if text in _BOOLEANS:
+        return _BOOLEANS[text]
+    unsigned = text[1:] if text[:1] in ("+", "-") else text
+    if _digits(unsigned) and (unsigned == "0" or unsigned[0] != "0"):
+        return int(text)
+    if unsigned in (".inf", ".Inf", ".INF"):
+        return float("-inf") if text.startswith("-") else float("inf")
+    if text in (".nan", ".NaN", ".NAN"):
+        return float("nan")
+    mantissa, e, power = unsigned.replace("E", "e").partition("e")
+    whole, dot, fraction = mantissa.partition(".")
+    if dot and _digits(whole) and (not fraction or _digits(fraction)) and (
+            not e or power[:1] in ("+", "-") and _digits(power[1:])):
+        return float(text)
     return text
 
 
-def _to_int(text: str) -> int:
-    value = text.replace("_", "")
-    sign = -1 if value.startswith("-") else 1
-    value = value.lstrip("+-")
-    if value.startswith("0b"):
-        return sign * int(value[2:], 2)
-    if value.startswith("0x"):
-        return sign * int(value[2:], 16)
-    if value != "0" and value.startswith("0"):
-        return sign * int(value, 8)
-    if ":" in value:
-        total = 0
-        for part in value.split(":"):
-            total = total * 60 + int(part)
-        return sign * total
-    return sign * int(value)
+def _folded(breaks: List[str]) -> str:
+    """What the line breaks between two lines of a scalar's text read as:
+    one alone as a space (LS and PS as themselves), the first of several
+    as nothing."""
+    first, rest = breaks[0], breaks[1:]
+    if first != "\n":
+        return first + "".join(rest)
+    return "".join(rest) if rest else " "
 
 
-def _to_float(text: str) -> float:
-    value = text.replace("_", "").lower()
-    if value.endswith(".inf"):
-        return float("-inf") if value.startswith("-") else float("inf")
-    if value.endswith(".nan"):
-        return float("nan")
-    if ":" in value:
-        sign = -1.0 if value.startswith("-") else 1.0
-        total = 0.0
-        for part in value.lstrip("+-").split(":"):
-            total = total * 60 + float(part)
-        return sign * total
-    return float(value)
+class _Reader:
+    """Reads one document; every node read leaves the place at the end of
+    its last line."""
 
-
-def _fold(contents: List[str], breaks: List[str], escaped: List[bool], empty: List[bool]) -> str:
-    """A multi-line flow scalar from its lines' contents (white space around
-    the breaks already dropped): a line break folds into a space, or into
-    the breaks of the empty lines after it; a break that is not a plain one
-    (LS, PS) stays; an escaped break (double quotes) joins with nothing."""
-    out = [contents[0]]
-    last = len(contents) - 1
-    i = 0
-    while i < last:
-        j = i + 1
-        extra = []
-        while j < last and empty[j]:
-            extra.append(breaks[j])
-            j += 1
-        if escaped[i]:
-            joiner = "".join(extra)
-        elif breaks[i] != "\n":
-            joiner = breaks[i] + "".join(extra)
-        else:
-            joiner = "".join(extra) if extra else " "
-        out.append(joiner + contents[j])
-        i = j
-    return "".join(out)
-
-
-class _Parser:
     def __init__(self, text: str) -> None:
-        text = text.lstrip("\ufeff")
-        # PyYAML reads NEL, LS and PS as line breaks too; a break other
-        # than a plain one survives the folding of a scalar.
-        pieces = _BREAK.split(text)
-        self.lines: List[str] = pieces[0::2]
-        self.breaks: List[str] = ["\n" if b in ("\r\n", "\r", "\n", "\x85") else b for b in pieces[1::2]] + ["\n"]
-        self.row = 0
+        self.lines = _split_lines(text[1:] if text.startswith("\ufeff") else text)
+        self.row = -1
+        self.col = 0
         self.anchors: Dict[str, Any] = {}
 
-    # --- Lines ---------------------------------------------------------
+    # --- Places -----------------------------------------------------------
 
-    @staticmethod
-    def _indent(line: str) -> int:
-        return len(line) - len(line.lstrip(" "))
+    def rest(self) -> str:
+        return self.lines[self.row][0][self.col :]
 
-    def _significant(self) -> Optional[int]:
-        """The row of the next line that holds a node, skipping blank lines,
-        comments and document markers; None at the end."""
-        while self.row < len(self.lines):
-            stripped = self.lines[self.row].strip(" \t")
-            if stripped == "" or stripped.startswith("#") or (
-                self._indent(self.lines[self.row]) == 0 and stripped in ("---", "...")
-            ):
-                self.row += 1
-                continue
-            if self._indent(self.lines[self.row]) == 0 and self.lines[self.row].startswith("--- "):
-                self.lines[self.row] = "    " + self.lines[self.row][4:]
-            return self.row
+    def skip_spaces(self) -> None:
+        line = self.lines[self.row][0]
+        while self.col < len(line) and line[self.col] in " \t":
+            self.col += 1
+
+    def at_end_of_line(self) -> bool:
+        rest = self.rest().lstrip(" \t")
+        return not rest or rest.startswith("#")
+
+    def end_of_line(self) -> None:
+        if not self.at_end_of_line():
+            raise FormatError("more on a line than one node")
+
+    def peek(self) -> Optional[Tuple[int, int]]:
+        """Where the text of the next line that has any begins (past blank
+        lines and comments), or None at the end of the document."""
+        for row in range(self.row + 1, len(self.lines)):
+            line = self.lines[row][0]
+            if line == "---" or line.startswith("--- "):
+                raise FormatError("several documents")
+            if line == "..." or line.startswith("... "):
+                if line[4:].strip(" \t") and not line[4:].lstrip(" \t").startswith("#"):
+                    raise FormatError("text after the document's end")
+                self.lines = self.lines[:row]
+                return None
+            text = line.lstrip(" ")
+            if text.strip(" \t") and not text.startswith("#"):
+                return row, len(line) - len(text)
         return None
 
-    # --- Blocks --------------------------------------------------------
+    def move(self, place: Tuple[int, int]) -> None:
+        self.row, self.col = place
+
+    def entry_at(self, place: Tuple[int, int]) -> bool:
+        text = self.lines[place[0]][0][place[1] :]
+        return text.startswith("-") and text[1:2] in ("", " ", "\t")
+
+    def key_marker(self) -> bool:
+        return self.rest().startswith("?") and self.rest()[1:2] in ("", " ", "\t")
+
+    # --- Nodes ------------------------------------------------------------
+
+    def node(self, parent: int, collections: bool = True) -> Any:
+        """The node that begins here, inside a collection at column parent;
+        collections, whether a block collection may begin on this line."""
+        anchor = None
+        if self.rest().startswith("&"):
+            anchor = self.rest()[1:].split(" ", 1)[0]
+            self.col += 1 + len(anchor)
+            self.skip_spaces()
+            if self.at_end_of_line():
+                below = self.peek()
+                if below is None or below[1] < parent or below[1] == parent and not self.entry_at(below):
+                    raise FormatError("an anchor without its node")
+                self.move(below)
+                collections = True
+        rest = self.rest()
+        if rest.startswith("*"):
+            name = rest[1:].split(" ", 1)[0]
+            if name not in self.anchors:
+                raise FormatError("an alias of no anchor")
+            self.col += 1 + len(name)
+            return self.anchors[name]
+        if rest.startswith(_NOT_WRITTEN) or rest[:1] in ("[", "{") and rest[:2] not in ("[]", "{}"):
+            raise FormatError("a form that PyYAML's block dumpers do not write")
+        value: Any
+        if rest[:2] in ("[]", "{}"):
+            value = [] if rest[0] == "[" else {}
+            self.col += 2
+        elif self.entry_at((self.row, self.col)) or self.key_marker() or self._simple_key():
+            if not collections:
+                raise FormatError("a collection on the line of its key")
+            value = [] if self.entry_at((self.row, self.col)) else {}
+            if anchor is not None:
+                self.anchors[anchor] = value  # before its nodes, which may not name it
+            if isinstance(value, list):
+                self.sequence(value)
+            else:
+                self.mapping(value)
+        else:
+            text, plain = self.scalar(parent, key=False)
+            value = resolve(text) if plain else text
+        if anchor is not None:
+            self.anchors[anchor] = value
+        return value
+
+    def _simple_key(self) -> bool:
+        """Whether a mapping's first key begins here: a scalar, then ":"."""
+        place = (self.row, self.col)
+        self.scalar(-1, key=True)
+        after = self.rest().lstrip(" \t")
+        found = self.row == place[0] and after.startswith(":") and after[1:2] in ("", " ", "\t")
+        self.move(place)
+        return found
+
+    def value_below(self, column: int, key_value: bool) -> Any:
+        """The node after a key's ":" or an entry's "-" at column: on the
+        same line, else on the lines below, more indented (or, for a key's
+        sequence, at the same column); else None."""
+        if not self.at_end_of_line():
+            return self.node(column, collections=not key_value)
+        below = self.peek()
+        if below is not None and (below[1] > column or key_value and below[1] == column and self.entry_at(below)):
+            self.move(below)
+            return self.node(column)
+        return None
+
+    def after(self, column: int) -> Optional[Tuple[int, int]]:
+        """Where the collection at column goes on, past the node just read;
+        None where it ends."""
+        self.end_of_line()
+        below = self.peek()
+        if below is None or below[1] < column:
+            return None
+        if below[1] > column:
+            raise FormatError("a line indented more than its collection")
+        return below
+
+    def sequence(self, items: List[Any]) -> None:
+        column = self.col
+        while True:
+            self.col += 1
+            self.skip_spaces()
+            items.append(self.value_below(column, key_value=False))
+            below = self.after(column)
+            if below is None or not self.entry_at(below):
+                return  # (the mapping around an indentless sequence goes on)
+            self.move(below)
+
+    def mapping(self, pairs: Dict[Any, Any]) -> None:
+        column = self.col
+        while True:
+            complex_key = self.key_marker()
+            if complex_key:
+                self.col += 1
+                self.skip_spaces()
+                key = self.value_below(column, key_value=False)
+                self.end_of_line()
+                below = self.peek()
+                if below is None or below[1] != column or not self.lines[below[0]][0][column:].startswith(":"):
+                    raise FormatError("a ? key without its value")
+                self.move(below)
+            else:
+                text, plain = self.scalar(column, key=True)
+                key = resolve(text) if plain else text
+                self.skip_spaces()
+                if not self.rest().startswith(":"):
+                    raise FormatError("a mapping key without its :")
+            if isinstance(key, (dict, list)):
+                raise FormatError("a collection as a key")
+            self.col += 1
+            self.skip_spaces()
+            # A "? " key's value is written as an entry's is.
+            pairs[key] = self.value_below(column, key_value=not complex_key)
+            below = self.after(column)
+            if below is None:
+                return
+            if self.entry_at(below):
+                raise FormatError("a sequence entry among a mapping's keys")
+            self.move(below)
+
+    # --- Scalars ----------------------------------------------------------
+
+    def scalar(self, parent: int, key: bool) -> Tuple[str, bool]:
+        """The scalar that begins here, and whether it is plain. A key's
+        plain scalar ends with its line; a value's may go on below, on lines
+        more indented than parent."""
+        quote = self.rest()[:1]
+        if quote in ("'", '"'):
+            return self.quoted(quote == '"'), False
+        return self.plain(parent, key), True
+
+    def plain(self, parent: int, key: bool) -> str:
+        chunks: List[str] = []
+        while True:
+            line = self.lines[self.row][0]
+            end = self.col
+            while end < len(line) and not (
+                    line[end] == "#" and line[end - 1] in " \t"
+                    or line[end] == ":" and line[end + 1 : end + 2] in ("", " ", "\t")):
+                end += 1
+            text = line[self.col : end].rstrip(" \t")
+            if not text:
+                raise FormatError("an empty plain scalar")
+            chunks.append(text)
+            self.col += len(text)
+            if key or end < len(line):
+                if not key and line[end] == ":":
+                    raise FormatError("a plain scalar with ': ' in it")
+                return "".join(chunks)
+            # It goes on where the next line with text is indented more,
+            # as long as that is not a comment.
+            row, breaks = self.row + 1, [self.lines[self.row][1]]
+            while row < len(self.lines) and not self.lines[row][0].strip(" "):
+                breaks.append(self.lines[row][1])
+                row += 1
+            if row == len(self.lines):
+                return "".join(chunks)
+            following = self.lines[row][0]
+            text_begins = len(following) - len(following.lstrip(" "))
+            if text_begins <= parent or following[text_begins:].startswith("#") or \
+                    following.startswith(("---", "...")) and following[3:4] in ("", " ", "\t"):
+                return "".join(chunks)
+            chunks.append(_folded(breaks))
+            self.move((row, text_begins))
+
+    def quoted(self, double: bool) -> str:
+        quote = '"' if double else "'"
+        chunks: List[str] = []
+        self.col += 1
+        while True:
+            line = self.lines[self.row][0]
+            i = self.col
+            spaces = ""  # white space, kept only where text follows on its line
+            while i < len(line):
+                c = line[i]
+                if c in " \t":
+                    spaces += c
+                    i += 1
+                    continue
+                chunks.append(spaces)
+                spaces = ""
+                if c == quote and not (not double and line[i + 1 : i + 2] == "'"):
+                    self.col = i + 1
+                    return "".join(chunks)
+                if c == "'" and not double:
+                    chunks.append("'")
+                    i += 2
+                elif c == "\\" and double:
+                    if i + 1 == len(line):
+                        break  # an escaped line break
+                    i = self._escape(line, i + 1, chunks)
+                else:
+                    chunks.append(c)
+                    i += 1
+            else:
+                chunks.append(_folded(self._next_line()))
+                continue
+            chunks.extend(self._next_line()[1:])
+
+    def _next_line(self) -> List[str]:
+        """Moves to the text of the quoted scalar's next line that has any;
+        the line breaks passed on the way, this line's first."""
+        breaks = [self.lines[self.row][1]]
+        self.row += 1
+        while self.row < len(self.lines) and not self.lines[self.row][0].strip(" \t"):
+            breaks.append(self.lines[self.row][1])
+            self.row += 1
+        if self.row == len(self.lines) or not breaks[-1]:
+            raise FormatError("a quoted scalar does not end")
+        line = self.lines[self.row][0]
+        self.col = len(line) - len(line.lstrip(" \t"))
+        return breaks
+
+    @staticmethod
+    def _escape(line: str, i: int, chunks: List[str]) -> int:
+        """Reads the escape whose letter is at i; the index after it."""
+        c = line[i]
+        if c in _ESCAPES:
+            chunks.append(_ESCAPES[c])
+            return i + 1
+        width = _HEX_DIGITS.get(c)
+        digits = line[i + 1 : i + 1 + width] if width else ""
+        if not width or len(digits) != width or any(d not in "0123456789abcdefABCDEF" for d in digits):
+            raise FormatError("a bad escape")
+        chunks.append(chr(int(digits, 16)))
+        return i + 1 + width
+
+    # --- The document -----------------------------------------------------
 
     def document(self) -> Any:
-        row = self._significant()
-        if row is None:
+        first = self.peek()
+        if first is None:
             return None
-        value = self.node(self._indent(self.lines[row]))
-        if self._significant() is not None:
-            raise FormatError("more than one node at line %d" % (self.row + 1))
+        self.move(first)
+        if self.rest().startswith("%"):
+            raise FormatError("a directive")
+        value = self.node(-1)
+        self.end_of_line()
+        if self.peek() is not None:
+            raise FormatError("more than one node at the top")
         return value
-
-    def node(self, indent: int) -> Any:
-        """The block node that starts at the next significant line, which
-        stands at indent."""
-        row = self._significant()
-        assert row is not None
-        content = self.lines[row][indent:]
-        if content == "-" or content.startswith("- "):
-            return self.sequence(indent)
-        if content == "?" or content.startswith("? ") or self._mapping_key(content) is not None:
-            return self.mapping(indent)
-        self.row += 1
-        return self.inline(content, indent - 1, row)
-
-    def sequence(self, indent: int) -> List[Any]:
-        items: List[Any] = []
-        while True:
-            row = self._significant()
-            if row is None:
-                break
-            line = self.lines[row]
-            content = line[indent:]
-            if self._indent(line) != indent or not (content == "-" or content.startswith("- ")):
-                break
-            rest = content[1:].lstrip(" ")
-            if rest == "" or rest.startswith("#"):
-                self.row += 1
-                items.append(self.nested(indent, allow_indentless=False))
-            else:
-                # The item's own content starts further right: read it as a
-                # line of its own at that indentation.
-                column = len(line) - len(rest)
-                self.lines[row] = " " * column + rest
-                items.append(self.item(column, indent))
-        return items
-
-    def item(self, column: int, parent: int) -> Any:
-        """A sequence item whose content begins at column."""
-        row = self.row
-        content = self.lines[row][column:]
-        if content in ("-", "?") or content.startswith("- ") or content.startswith("? ") or self._mapping_key(content) is not None:
-            return self.node(column)
-        self.row += 1
-        return self.inline(content, parent, row)
-
-    def mapping(self, indent: int) -> Dict[Any, Any]:
-        result: Dict[Any, Any] = {}
-        while True:
-            row = self._significant()
-            if row is None:
-                break
-            line = self.lines[row]
-            if self._indent(line) != indent:
-                if self._indent(line) > indent:
-                    raise FormatError("unexpected indentation at line %d" % (row + 1))
-                break
-            content = line[indent:]
-            if content.startswith("? ") or content == "?":
-                key, value = self.complex_entry(indent)
-                result[key] = value
-                continue
-            found = self._mapping_key(content)
-            if found is None:
-                break
-            key, after = found
-            self.row += 1
-            rest = content[after:].lstrip(" ")
-            result[key] = self.value(rest, indent, row)
-        return result
-
-    def complex_entry(self, indent: int) -> Tuple[Any, Any]:
-        """An entry written as "? key" and ": value" (PyYAML writes long
-        keys so)."""
-        row = self.row
-        key = self.indicated(indent)
-        value = None
-        row2 = self._significant()
-        if row2 is not None and self._indent(self.lines[row2]) == indent and (
-            self.lines[row2][indent:] == ":" or self.lines[row2][indent:].startswith(": ")
-        ):
-            value = self.indicated(indent)
-        if isinstance(key, (list, dict)):
-            raise FormatError("a collection as a key at line %d" % (row + 1))
-        return key, value
-
-    def indicated(self, indent: int) -> Any:
-        """The node after a "? " or ": " indicator at indent: on the same
-        line (a scalar, or a collection that goes on below), or below."""
-        row = self.row
-        line = self.lines[row]
-        rest = line[indent + 1 :].lstrip(" ")
-        if rest == "" or rest.startswith("#"):
-            self.row += 1
-            return self.nested(indent, allow_indentless=True)
-        column = len(line) - len(rest)
-        self.lines[row] = " " * column + rest
-        return self.item(column, indent)
-
-    def value(self, rest: str, indent: int, row: int) -> Any:
-        """A mapping value whose text on the key's line is rest."""
-        anchor, _, bare = self._anchor_and_tag(rest)
-        if bare == "" or bare.startswith("#"):
-            value = self.nested(indent, allow_indentless=True)
-        else:
-            value = self.inline(rest, indent, row)
-        if anchor is not None:
-            self.anchors[anchor] = value
-        return value
-
-    def nested(self, indent: int, allow_indentless: bool) -> Any:
-        """The node on the lines below a key or a dash: more indented, or,
-        under a key, a sequence at the key's own indentation."""
-        row = self._significant()
-        if row is None:
-            return None
-        line = self.lines[row]
-        deeper = self._indent(line)
-        if deeper > indent:
-            return self.node(deeper)
-        content = line[indent:]
-        if allow_indentless and deeper == indent and (content == "-" or content.startswith("- ")):
-            return self.sequence(indent)
-        return None
-
-    # --- Properties and keys ------------------------------------------
-
-    @staticmethod
-    def _anchor_and_tag(rest: str) -> Tuple[Optional[str], Optional[str], str]:
-        anchor = tag = None
-        while rest.startswith("&") or rest.startswith("!"):
-            word, _, rest = rest.partition(" ")
-            if word.startswith("&"):
-                anchor = word[1:]
-            else:
-                tag = word
-            rest = rest.lstrip(" ")
-        return anchor, tag, rest
-
-    def _mapping_key(self, content: str) -> Optional[Tuple[Any, int]]:
-        """When content is "key: ..." (or "key:"), the key and the index
-        after the colon; else None."""
-        if not content or content[0] in "#-[]{}|>%@`" and not (content[0] == "-" and content[1:2] not in ("", " ")):
-            return None
-        if content[0] in "\"'":
-            try:
-                key, end = _quoted_on_line(content, 0)
-            except FormatError:
-                return None
-            rest = content[end:].lstrip(" ")
-            if rest == ":" or rest.startswith(": "):
-                return key, len(content) - len(rest) + 1
-            return None
-        if content.startswith("*"):
-            name, _, rest = content[1:].partition(" ")
-            if name.endswith(":"):
-                return self.anchors.get(name[:-1]), len(name) + 1
-            return None
-        match = re.search(r":(?: |$)", content)
-        if match is None:
-            return None
-        key_text = content[: match.start()]
-        if " #" in key_text:
-            return None
-        return _resolve(key_text.strip(" \t")), match.end() - (1 if match.group(0) == ": " else 0)
-
-    # --- Scalars and flow collections on a line -------------------------
-
-    def inline(self, text: str, parent: int, row: int) -> Any:
-        """A node that begins in text (the rest of line row) and may go on
-        over the lines below, which must be more indented than parent."""
-        anchor, tag, text = self._anchor_and_tag(text)
-        if text == "" or text.startswith("#"):
-            # Only properties on this line: the node is on the lines below.
-            value = self.nested(parent, allow_indentless=False)
-        elif text.startswith("*"):
-            name = text[1:].split(" ")[0]
-            if name not in self.anchors:
-                raise FormatError("unknown alias *%s at line %d" % (name, row + 1))
-            value = self.anchors[name]
-        elif text.startswith(("|", ">")):
-            value = self.block_scalar(text, parent)
-        elif text.startswith(("[", "{")):
-            value = self.flow(text, row)
-        elif text[:1] == "'":
-            value = self.single_quoted(text, row)
-        elif text[:1] == '"':
-            value = self.double_quoted(text, row)
-        else:
-            value = self.plain(text, parent, row, resolve=tag not in ("!!str", "!", "tag:yaml.org,2002:str"))
-        if anchor is not None:
-            self.anchors[anchor] = value
-        return value
-
-    def _continuation(self, parent: int) -> Optional[str]:
-        """The next line of a multi-line scalar, when it is one ("" for an
-        empty line), consuming it; None when the scalar ends here."""
-        if self.row >= len(self.lines):
-            return None
-        line = self.lines[self.row]
-        if line.strip(" \t") == "":
-            # An empty line belongs to the scalar only if the scalar goes on
-            # after it.
-            ahead = self.row + 1
-            while ahead < len(self.lines) and self.lines[ahead].strip(" \t") == "":
-                ahead += 1
-            if ahead >= len(self.lines) or self._indent(self.lines[ahead]) <= parent:
-                return None
-            self.row += 1
-            return ""
-        if self._indent(line) <= parent:
-            return None
-        self.row += 1
-        return line
-
-    def plain(self, text: str, parent: int, row: int, resolve: bool = True) -> Any:
-        contents = [_strip_comment(text).strip(" \t")]
-        breaks = [self.breaks[row]]
-        if text != contents[0] and _strip_comment(text) != text:
-            return _resolve(contents[0]) if resolve else contents[0]  # a comment ends the scalar
-        while True:
-            row = self.row
-            line = self._continuation(parent)
-            if line is None:
-                break
-            stripped = line.strip(" \t")
-            if stripped.startswith("#"):
-                self.row = row
-                break
-            if self._mapping_key(stripped) is not None and not stripped.startswith(("\"", "'")):
-                raise FormatError("a mapping inside a plain scalar at line %d" % (row + 1))
-            content = _strip_comment(stripped)
-            contents.append(content.strip(" \t"))
-            breaks.append(self.breaks[row])
-            if content != stripped:
-                break
-        if len(contents) == 1:
-            return _resolve(contents[0]) if resolve else contents[0]
-        empty = [content == "" for content in contents]
-        return _fold(contents, breaks, [False] * len(contents), empty)
-
-    def _quoted_lines(self, text: str, row: int, closing: str) -> Tuple[List[str], List[str], str]:
-        """The lines of a quoted scalar from its opening quote to its closing
-        one, the break after each, and what follows the closing quote."""
-        lines = [text[1:]]
-        breaks = [self.breaks[row]]
-        while True:
-            end = _closing_quote(lines[-1], closing, first=len(lines) == 1)
-            if end is not None:
-                tail = lines[-1][end + 1 :]
-                lines[-1] = lines[-1][:end]
-                return lines, breaks, tail
-            if self.row >= len(self.lines):
-                raise FormatError("a quoted scalar from line %d does not end" % (row + 1))
-            lines.append(self.lines[self.row])
-            breaks.append(self.breaks[self.row])
-            self.row += 1
-
-    def single_quoted(self, text: str, row: int) -> str:
-        lines, breaks, tail = self._quoted_lines(text, row, "'")
-        _check_tail(tail, row)
-        return _fold_quoted(lines, breaks, lambda part: part.replace("''", "'"), escapes=False)
-
-    def double_quoted(self, text: str, row: int) -> str:
-        lines, breaks, tail = self._quoted_lines(text, row, '"')
-        _check_tail(tail, row)
-        return _fold_quoted(lines, breaks, lambda part: _unescape_double(part, row), escapes=True)
-
-    def block_scalar(self, header: str, parent: int) -> str:
-        """A literal (|) or folded (>) block scalar below its header."""
-        header = _strip_comment(header).strip(" \t")
-        folded = header[0] == ">"
-        chomp = "-" if "-" in header else "+" if "+" in header else ""
-        digits = [c for c in header[1:] if c.isdigit()]
-        indent = max(parent, 0) + int(digits[0]) if digits else None
-        if indent is None:
-            ahead = self.row
-            while ahead < len(self.lines) and self.lines[ahead].strip(" ") == "":
-                ahead += 1
-            indent = self._indent(self.lines[ahead]) if ahead < len(self.lines) else parent + 1
-            indent = max(indent, parent + 1)
-        contents: List[str] = []  # None-free: "" is an empty line
-        empty_after: List[int] = []  # empty lines after each content line
-        leading = 0
-        while self.row < len(self.lines):
-            line = self.lines[self.row]
-            if line.strip(" ") == "" and len(line) <= indent:
-                if contents:
-                    empty_after[-1] += 1
-                else:
-                    leading += 1
-                self.row += 1
-                continue
-            if self._indent(line) < indent:
-                break
-            contents.append(line[indent:])
-            empty_after.append(0)
-            self.row += 1
-        if not contents:
-            return "\n" * leading if chomp == "+" else ""
-        out = "\n" * leading
-        for index, content in enumerate(contents):
-            out += content
-            if index == len(contents) - 1:
-                break
-            breaks = empty_after[index]
-            following = contents[index + 1]
-            if folded and content[:1] not in (" ", "\t", "") and following[:1] not in (" ", "\t", ""):
-                out += " " if breaks == 0 else "\n" * breaks
-            else:
-                out += "\n" * (breaks + 1)
-        if chomp != "-":
-            out += "\n"
-        if chomp == "+":
-            out += "\n" * empty_after[-1]
-        return out
-
-    def flow(self, text: str, row: int) -> Any:
-        buffer = text
-        while _flow_open(buffer):
-            if self.row >= len(self.lines):
-                raise FormatError("a flow collection from line %d does not end" % (row + 1))
-            buffer += " " + self.lines[self.row].strip(" \t")
-            self.row += 1
-        value, end = _FlowParser(buffer, self.anchors).node(0)
-        _check_tail(buffer[end:], row)
-        return value
-
-
-def _strip_comment(text: str) -> str:
-    index = text.find(" #")
-    return text if index < 0 else text[:index]
-
-
-def _check_tail(tail: str, row: int) -> None:
-    tail = tail.strip(" \t")
-    if tail and not tail.startswith("#"):
-        raise FormatError("unexpected text after a scalar at line %d" % (row + 1))
-
-
-def _closing_quote(line: str, quote: str, first: bool) -> Optional[int]:
-    i = 0
-    while i < len(line):
-        c = line[i]
-        if quote == "'" and c == "'":
-            if line[i + 1 : i + 2] == "'":
-                i += 2
-                continue
-            return i
-        if quote == '"':
-            if c == "\\":
-                i += 2
-                continue
-            if c == '"':
-                return i
-        i += 1
-    return None
-
-
-def _quoted_on_line(content: str, start: int) -> Tuple[str, int]:
-    quote = content[start]
-    end = _closing_quote(content[start + 1 :], quote, True)
-    if end is None:
-        raise FormatError("a quoted key does not end on its line")
-    inner = content[start + 1 : start + 1 + end]
-    value = inner.replace("''", "'") if quote == "'" else _unescape_double(inner, 0)
-    return value, start + end + 2
-
-
-def _ends_in_escape(line: str) -> bool:
-    backslashes = len(line) - len(line.rstrip("\\"))
-    return backslashes % 2 == 1
-
-
-def _trim_end(line: str) -> str:
-    """A line without the white space before its line break; an escaped
-    space stays."""
-    trimmed = line.rstrip(" \t")
-    if len(trimmed) < len(line) and _ends_in_escape(trimmed):
-        trimmed = line[: len(trimmed) + 1]
-    return trimmed
-
-
-def _fold_quoted(lines: List[str], breaks: List[str], convert: Any, escapes: bool) -> str:
-    """A quoted scalar's text from its lines: white space around each line
-    break dropped (but an escaped one), then folded."""
-    contents = []
-    escaped = []
-    empty = []
-    last = len(lines) - 1
-    for i, line in enumerate(lines):
-        if i > 0:
-            line = line.lstrip(" \t")
-        ends_escaped = False
-        if i < last:
-            ends_escaped = escapes and _ends_in_escape(line)
-            line = line[:-1] if ends_escaped else (_trim_end(line) if escapes else line.rstrip(" \t"))
-        empty.append(line == "" and not ends_escaped)
-        escaped.append(ends_escaped)
-        contents.append(convert(line))
-    return _fold(contents, breaks, escaped, empty)
-
-
-def _unescape_double(text: str, row: int) -> str:
-    out = []
-    i = 0
-    n = len(text)
-    while i < n:
-        c = text[i]
-        if c != "\\":
-            out.append(c)
-            i += 1
-            continue
-        if i + 1 >= n:
-            raise FormatError("a lone backslash at line %d" % (row + 1))
-        e = text[i + 1]
-        if e in _HEX_LENGTHS:
-            length = _HEX_LENGTHS[e]
-            digits = text[i + 2 : i + 2 + length]
-            if len(digits) != length or not all(d in "0123456789abcdefABCDEF" for d in digits):
-                raise FormatError("a bad \\%s escape at line %d" % (e, row + 1))
-            out.append(chr(int(digits, 16)))
-            i += 2 + length
-        elif e in _DOUBLE_ESCAPES:
-            out.append(_DOUBLE_ESCAPES[e])
-            i += 2
-        else:
-            raise FormatError("an unknown escape \\%s at line %d" % (e, row + 1))
-    return "".join(out)
-
-
-def _flow_open(text: str) -> bool:
-    depth = 0
-    quote = None
-    i = 0
-    while i < len(text):
-        c = text[i]
-        if quote == '"':
-            if c == "\\":
-                i += 2
-                continue
-            if c == '"':
-                quote = None
-        elif quote == "'":
-            if c == "'":
-                quote = None
-        elif c in "\"'":
-            quote = c
-        elif c in "[{":
-            depth += 1
-        elif c in "]}":
-            depth -= 1
-            if depth == 0:
-                return False
-        elif c == "#" and (i == 0 or text[i - 1] == " "):
-            break
-        i += 1
-    return depth > 0
-
-
-class _FlowParser:
-    def __init__(self, text: str, anchors: Dict[str, Any]) -> None:
-        self.text = text
-        self.anchors = anchors
-
-    def _skip(self, i: int) -> int:
-        while i < len(self.text) and self.text[i] in " \t":
-            i += 1
-        return i
-
-    def node(self, i: int) -> Tuple[Any, int]:
-        i = self._skip(i)
-        c = self.text[i : i + 1]
-        if c == "[":
-            items = []
-            i = self._skip(i + 1)
-            while self.text[i : i + 1] != "]":
-                value, i = self.entry(i)
-                items.append(value)
-                i = self._skip(i)
-                if self.text[i : i + 1] == ",":
-                    i = self._skip(i + 1)
-                elif self.text[i : i + 1] != "]":
-                    raise FormatError("a bad flow sequence")
-            return items, i + 1
-        if c == "{":
-            mapping: Dict[Any, Any] = {}
-            i = self._skip(i + 1)
-            while self.text[i : i + 1] != "}":
-                key, i = self.scalar(i, ",:}")
-                i = self._skip(i)
-                value = None
-                if self.text[i : i + 1] == ":":
-                    value, i = self.node(i + 1)
-                mapping[key] = value
-                i = self._skip(i)
-                if self.text[i : i + 1] == ",":
-                    i = self._skip(i + 1)
-                elif self.text[i : i + 1] != "}":
-                    raise FormatError("a bad flow mapping")
-            return mapping, i + 1
-        return self.scalar(i, ",]}")
-
-    def entry(self, i: int) -> Tuple[Any, int]:
-        value, end = self.node(i)
-        after = self._skip(end)
-        if self.text[after : after + 1] == ":" and not isinstance(value, (list, dict)):
-            inner, end = self.node(after + 1)
-            return {value: inner}, end
-        return value, end
-
-    def scalar(self, i: int, stops: str) -> Tuple[Any, int]:
-        i = self._skip(i)
-        c = self.text[i : i + 1]
-        if c in "[{":
-            return self.node(i)
-        if c == '"' or c == "'":
-            end = _closing_quote(self.text[i + 1 :], c, True)
-            if end is None:
-                raise FormatError("a quoted scalar does not end")
-            inner = self.text[i + 1 : i + 1 + end]
-            value = inner.replace("''", "'") if c == "'" else _unescape_double(inner, 0)
-            return value, i + end + 2
-        if c == "*":
-            j = i + 1
-            while j < len(self.text) and self.text[j] not in " ,]}":
-                j += 1
-            return self.anchors.get(self.text[i + 1 : j]), j
-        j = i
-        while j < len(self.text):
-            ch = self.text[j]
-            if ch in stops and (ch != ":" or self.text[j + 1 : j + 2] in (" ", ",", "]", "}", "")):
-                break
-            if ch == ":" and self.text[j + 1 : j + 2] in (" ", ""):
-                break
-            j += 1
-        return _resolve(self.text[i:j].strip(" \t")), j
 
 
 def loads(text: str) -> Any:
-    return _Parser(text).document()
+    reader = _Reader(text)
+    # A document may begin with a "---" line of its own.
+    for row, (line, _) in enumerate(reader.lines):
+        if line.strip(" \t") and not line.lstrip(" \t").startswith("#"):
+            if line.rstrip(" \t") == "---":
+                reader.lines[row] = ("", "\n")
+            break
+    return reader.document()
 
 
 def load(path: str) -> Any:
