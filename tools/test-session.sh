@@ -60,21 +60,38 @@ stop_test_session() {
     return 0
 }
 
-# run_every_suite ZIP: both builds' CTest suites, then the Linux launcher's
-# tests (pytest, Debian's) with the launcher of the release ZIP, run from
-# the checkout's top in a started session. Runs them all, and fails when any
-# of them failed.
+# run_every_suite ZIP: the Linux launcher's tests (pytest, Debian's, its
+# cases side by side in workers of their own) with the launcher of the
+# release ZIP, and meanwhile both builds' CTest suites one after the other,
+# run from the checkout's top in a started session. Prints each suite's
+# output and time; runs them all, and fails when any of them failed.
 run_every_suite() {
-    local zip=$1 preset status=0 pytest_scratch
+    local zip=$1 preset status=0 scratch begun launcher workers
+    # Its Wine prefixes are large: they go with the scratch folder.
+    scratch=$(mktemp -d)
+    workers=$(nproc)
+    [ "$workers" -gt 8 ] && workers=8
+    (
+        begun=$SECONDS
+        launcher=0
+        /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "$workers" --basetemp="$scratch/pytest" \
+            tests/launcher --release-zip "$zip" --probe build/x86/launcher_probe.exe >"$scratch/launcher.log" 2>&1 ||
+            launcher=$?
+        echo "$launcher $((SECONDS - begun))" >"$scratch/launcher.end"
+    ) &
+    launcher=$!
     for preset in x64 x86; do
         echo "== tests of the $preset build"
+        begun=$SECONDS
         ctest --preset "$preset" || status=1
+        echo "== the $preset build's tests took $((SECONDS - begun)) s"
     done
-    echo "== tests of the Linux launcher, from $(basename "$zip")"
-    # Its Wine prefixes are large: they go with the scratch folder.
-    pytest_scratch=$(mktemp -d)
-    /usr/bin/python3 -m pytest -q -p no:cacheprovider --basetemp="$pytest_scratch/pytest" tests/launcher \
-        --release-zip "$zip" --probe build/x86/launcher_probe.exe || status=1
-    rm -rf "$pytest_scratch"
+    wait "$launcher" || true
+    echo "== tests of the Linux launcher, from $(basename "$zip"), run beside the others"
+    cat "$scratch/launcher.log"
+    read -r launcher begun <"$scratch/launcher.end" || launcher=1 begun="?"
+    echo "== the launcher's tests took $begun s"
+    [ "$launcher" -eq 0 ] || status=1
+    rm -rf "$scratch"
     return "$status"
 }

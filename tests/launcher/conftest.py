@@ -4,14 +4,14 @@ The launcher's modules are imported from linux/ of this checkout; the cases
 that start the launcher as a player does take it from the release zip
 (--release-zip), and look at the dialog with the probe (--probe). Every
 case works in homes and prefixes of its own under pytest's temporary
-folder; the registry files in them are written by this machine's Wine.
+folder; the registry files in them are written by this machine's Wine, and
+the prefixes are copies of ones made once a run (templates.py).
 """
 
 import os
 import shutil
 import subprocess
 import sys
-import zipfile
 
 import pytest
 
@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "linux"))
 sys.path.insert(0, HERE)
 
 import wine_tools  # noqa: E402
+from templates import Templates  # noqa: E402
 
 
 def pytest_addoption(parser):
@@ -28,25 +29,49 @@ def pytest_addoption(parser):
 
 
 @pytest.fixture(scope="session")
-def real_prefix(tmp_path_factory):
-    """A 64-bit prefix made by this machine's Wine, holding Marquell's
-    settings, with its registry files on disk."""
-    prefix = str(tmp_path_factory.mktemp("real") / "prefix")
-    wine_tools.make_prefix(prefix)
-    wine_tools.reg_add(prefix, "HKCU\\Software\\Tessaline\\Marquell\\Startup", "SSE", "REG_DWORD", "1")
-    wine_tools.stop(prefix)
-    yield prefix
-    wine_tools.stop(prefix)
+def templates(tmp_path_factory):
+    """The prefixes of each kind, shared by the cases of this run (and by
+    the workers that run them side by side)."""
+    base = tmp_path_factory.getbasetemp()
+    shared = base.parent if os.environ.get("PYTEST_XDIST_WORKER") else base
+    return Templates(str(shared / "wine-templates"))
 
 
 @pytest.fixture(scope="session")
-def plain_prefix(tmp_path_factory):
-    """A 64-bit prefix of this machine's Wine without Marquell's settings."""
-    prefix = str(tmp_path_factory.mktemp("plain") / "prefix")
-    wine_tools.make_prefix(prefix)
-    wine_tools.stop(prefix)
-    yield prefix
-    wine_tools.stop(prefix)
+def real_prefix(templates):
+    """A 64-bit prefix made by this machine's Wine, holding Marquell's
+    settings, with its registry files on disk. Read it; never change it."""
+    return templates.path("settings64")
+
+
+@pytest.fixture(scope="session")
+def plain_prefix(templates):
+    """A 64-bit prefix of this machine's Wine without Marquell's settings.
+    Read it; never change it."""
+    return templates.path("plain64")
+
+
+@pytest.fixture(scope="session")
+def decoy_prefix(templates):
+    """A prefix without Marquell's settings, with a key whose name begins
+    like theirs and a value that holds their key's text."""
+    return templates.path("decoy64")
+
+
+@pytest.fixture
+def prefix_copy(templates, tmp_path):
+    """prefix_copy(kind): a prefix of that kind of this case's own, ended
+    and removed after the case."""
+    made = []
+
+    def copy(kind, name=None):
+        made.append(templates.copy(kind, str(tmp_path / (name or kind))))
+        return made[-1]
+
+    yield copy
+    for prefix in made:
+        wine_tools.stop(prefix)
+        shutil.rmtree(prefix, ignore_errors=True)
 
 
 @pytest.fixture
@@ -84,12 +109,3 @@ def probe(request):
     if not path:
         pytest.skip("needs --probe")
     return os.path.abspath(path)
-
-
-@pytest.fixture(scope="session")
-def release_zip(request):
-    path = request.config.getoption("--release-zip")
-    if not path:
-        pytest.skip("needs --release-zip")
-    with zipfile.ZipFile(path) as archive:
-        return archive.namelist()

@@ -4,18 +4,18 @@ indent 4 for Bottles), json.dump for Heroic, ValvePython's vdf (Steam's
 layout: quoted keys, tabs, braces on lines of their own) for Steam.
 
 Wine builds are folders in the layout of their kind whose wine.inf carries a
-chosen time stamp; their wine programs record that they were called and
-run this machine's Wine underneath.
+chosen time stamp; their wine programs are stand-ins that record their
+calls (with WINEPREFIX and WINEDLLPATH) and run this machine's Wine.
 """
 
 import json
 import os
-import shlex
 import shutil
-import textwrap
 
 import vdf
 import yaml
+
+import stand_ins
 
 
 def write(path, text, mode="w"):
@@ -151,25 +151,15 @@ def bottle(home, name, runner, prefix_from):
 
 # --- Wine builds -----------------------------------------------------------
 
-RECORDING_WINE = textwrap.dedent("""\
-    #!/bin/sh
-    # A launcher's Wine, as far as the launcher can tell; records the call
-    # and runs this machine's Wine.
-    printf '%s\\t%s\\t%s\\t%s\\n' "$0" "$WINEPREFIX" "${WINEDLLPATH:-}" "$*" >>{record}
-    exec {real} "$@"
-    """)
-
-
 def fake_build(home, stamp, record, libraries=()):
     """A Wine build's bin/ and share/ in home, its wine.inf dated stamp;
-    its wine, wine64 and wineserver run this machine's."""
+    its wine, wine64 and wineserver record their calls in record and run
+    this machine's."""
     for name, real in (("wine", "/usr/lib/wine/wine"), ("wine64", "/usr/lib/wine/wine64"),
                        ("wineserver", "/usr/lib/wine/wineserver")):
         if not os.path.exists(real):
             real = shutil.which(name) or real
-        path = write(os.path.join(home, "bin", name),
-                     RECORDING_WINE.replace("{record}", shlex.quote(record)).replace("{real}", shlex.quote(real)))
-        os.chmod(path, 0o755)
+        stand_ins.program(os.path.join(home, "bin", name), record, run=real, variables=("WINEPREFIX", "WINEDLLPATH"))
     inf = write(os.path.join(home, "share", "wine", "wine.inf"), "[Version]\nSignature=\"$CHICAGO$\"\n")
     os.utime(inf, (int(stamp), int(stamp)))
     for library in libraries:

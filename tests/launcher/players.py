@@ -1,10 +1,9 @@
 """Starting the launcher from the unpacked release as a player does."""
 
 import os
-import shlex
 import subprocess
 
-import homes
+import stand_ins
 
 # What a test start keeps of the machine's environment; the rest is the
 # case's own (its home, its PATH, its display).
@@ -67,19 +66,14 @@ def bin_without(tmp_path, *missing):
 
 
 def fake_tool(folder, name, answer="", status=0):
-    """A stand-in for the desktop's dialog tool (zenity, kdialog), which
-    records how it was asked and answers as a player would; the real tool
-    waits for a person."""
+    """A stand-in for the desktop's dialog tool (zenity, kdialog) in folder,
+    which records how it was asked and answers as a player would; the real
+    tool waits for a person. Its record of calls."""
     record = os.path.join(folder, name + ".calls")
-    script = "#!/bin/sh\nfor a in \"$@\"; do printf '%%s\\037' \"$a\"; done >>%s\necho >>%s\nprintf '%%s' %s\nexit %d\n" % (
-        shlex.quote(record), shlex.quote(record), shlex.quote(answer), status)
-    path = homes.write(os.path.join(folder, name), script)
-    os.chmod(path, 0o755)
+    stand_ins.program(os.path.join(folder, name), record, answer=answer, status=status)
     return record
 
 
 def calls(record):
-    if not os.path.exists(record):
-        return []
-    with open(record, encoding="utf-8") as file:
-        return [line.rstrip("\n").split("\037")[:-1] for line in file if line.strip()]
+    """How the dialog tool was asked: each call's arguments."""
+    return [call[1:] for call in stand_ins.calls(record)]

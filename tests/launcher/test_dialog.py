@@ -4,12 +4,13 @@ dialog from inside the prefix where it is expected: which program shows
 it, whether its title and captions are the Japanese ones and every text
 fits; then it presses Cancel.
 
-The cases run in order and share two prefixes that the first cases make
-through the launcher (a Wine prefix costs half a minute to make); a later
-case reaches them through links from a home of its own.
+Each case has prefixes of its own: new ones that the launcher makes, or
+copies of prefixes made once a run (templates.py), which a home of the
+case's own reaches through links as the game launchers' homes do.
 """
 
 import os
+import shutil
 import subprocess
 import time
 
@@ -17,6 +18,7 @@ import pytest
 
 import homes
 import players
+import stand_ins
 import wine_tools
 
 pytestmark = pytest.mark.skipif(not os.environ.get("DISPLAY"), reason="needs a display (DISPLAY)")
@@ -27,26 +29,34 @@ JAPANESE = {"LC_ALL": "ja_JP.UTF-8"}
 class Start:
     """The launcher running in the background, as a player started it."""
 
-    def __init__(self, release, home, command=None, **extra):
+    def __init__(self, release, home, prefix, command=None, **extra):
         self.log = os.path.join(str(home) + ".log")
         os.makedirs(str(home), exist_ok=True)
         self.output = open(self.log, "wb")
         self.process = subprocess.Popen(command or [players.launcher(release)], env=players.environment(home, **extra),
-                                        stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT)
-        self.release = release
+                                        stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
+        self.prefix = prefix
 
     def wait_for_program(self, seconds=180):
         """Until the launcher has started the program (then the prefix is made
-        and prepared), or ended."""
+        and prepared), or ended. Other cases' starts run beside it: the
+        program looked for is in this launcher's process group (Wine's
+        start.exe starts it, and it outlives its parent)."""
         deadline = time.time() + seconds
         while time.time() < deadline and self.process.poll() is None:
             for pid in os.listdir("/proc"):
                 try:
                     with open("/proc/%s/cmdline" % pid, "rb") as file:
                         line = file.read()
+                    if b"MarquellConfig-x" not in line:
+                        continue
+                    with open("/proc/%s/stat" % pid, "rb") as file:
+                        stat = file.read()
                 except OSError:
                     continue
-                if b"MarquellConfig-x" in line and self.release.encode() in line:
+                # After the name in brackets: state, parent, process group.
+                if stat[stat.rindex(b")") + 2 :].split()[2] == str(self.process.pid).encode():
                     return
             time.sleep(0.1)
 
@@ -61,10 +71,11 @@ class Start:
             return status, file.read()
 
 
-def look(start, prefix, probe, **env):
-    """The probe's report from inside prefix, and the launcher's end."""
+def look(start, probe, **env):
+    """The probe's report from inside the start's prefix, and the
+    launcher's end."""
     start.wait_for_program()
-    report = subprocess.run(["timeout", "180", "wine", probe, "150"], env=wine_tools.environment(prefix, **env),
+    report = subprocess.run(["timeout", "180", "wine", probe, "150"], env=wine_tools.environment(start.prefix, **env),
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=200)
     status, said = start.end()
     lines = report.stdout.decode("utf-8", "replace").replace("\r", "").splitlines()
@@ -80,27 +91,26 @@ def assert_dialog(seen, status, said, program, fit=True):
     assert status == 0, said
 
 
-@pytest.fixture(scope="module")
-def shared(tmp_path_factory):
-    made = {}
-    yield made
-    for prefix in made.values():
+@pytest.fixture
+def new_prefix(tmp_path):
+    """new_prefix(name): where the launcher is to make a new prefix; ended
+    and removed after the case."""
+    made = []
+
+    def path(name):
+        made.append(str(tmp_path / name))
+        return made[-1]
+
+    yield path
+    for prefix in made:
         wine_tools.stop(prefix)
+        shutil.rmtree(prefix, ignore_errors=True)
 
 
-def shared_prefix(shared, name):
-    """A prefix of an earlier case, its wineserver ended, so that this case
-    starts as a player's new session does."""
-    prefix = shared[name]
-    wine_tools.stop(prefix)
-    return prefix
-
-
-def test_a_new_64_bit_prefix_is_made_prepared_and_shown(release, probe, tmp_path, shared):
-    prefix = str(tmp_path / "fresh64")
-    start = Start(release, tmp_path / "home", WINEPREFIX=prefix)
-    shared["64"] = prefix
-    seen, status, said = look(start, prefix, probe, **JAPANESE)
+def test_a_new_64_bit_prefix_is_made_prepared_and_shown(release, probe, tmp_path, new_prefix):
+    prefix = new_prefix("fresh64")
+    start = Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix)
+    seen, status, said = look(start, probe, **JAPANESE)
     assert_dialog(seen, status, said, "MarquellConfig-x64.exe")
     wine_tools.stop(prefix)
     assert "#arch=win64" in open(os.path.join(prefix, "system.reg"), encoding="utf-8").read()
@@ -108,11 +118,10 @@ def test_a_new_64_bit_prefix_is_made_prepared_and_shown(release, probe, tmp_path
         in said
 
 
-def test_a_new_32_bit_prefix_follows_winearch(release, probe, tmp_path, shared):
-    prefix = str(tmp_path / "fresh32")
-    start = Start(release, tmp_path / "home", WINEPREFIX=prefix, WINEARCH="win32")
-    shared["32"] = prefix
-    seen, status, said = look(start, prefix, probe, **JAPANESE)
+def test_a_new_32_bit_prefix_follows_winearch(release, probe, tmp_path, new_prefix):
+    prefix = new_prefix("fresh32")
+    start = Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix, WINEARCH="win32")
+    seen, status, said = look(start, probe, **JAPANESE)
     assert_dialog(seen, status, said, "MarquellConfig-x86.exe")
     wine_tools.stop(prefix)
     assert "#arch=win32" in open(os.path.join(prefix, "system.reg"), encoding="utf-8").read()
@@ -124,71 +133,69 @@ def link(target, path):
     return path
 
 
-def test_the_one_prefix_with_the_settings_is_used(release, probe, tmp_path, shared):
-    prefix = shared_prefix(shared, "64")  # Cancel left Marquell's keys there
+def test_the_one_prefix_with_the_settings_is_used(release, probe, tmp_path, prefix_copy):
+    prefix = prefix_copy("prepared64")
     home = tmp_path / "home"
     link(prefix, str(home / ".local" / "share" / "wineprefixes" / "marquell"))
-    seen, status, said = look(Start(release, home), prefix, probe, **JAPANESE)
+    seen, status, said = look(Start(release, home, prefix), probe, **JAPANESE)
     assert_dialog(seen, status, said, "MarquellConfig-x64.exe")
     assert "Using the Wine prefix %s, which holds Marquell's settings." % prefix in said
     assert "Prepared" not in said
 
 
-def test_steams_proton_runs_its_prefix_on_a_machine_without_wine(release, probe, tmp_path, shared):
-    prefix = shared_prefix(shared, "64")
+def test_steams_proton_runs_its_prefix_on_a_machine_without_wine(release, probe, tmp_path, prefix_copy):
+    prefix = prefix_copy("prepared64")
     home = tmp_path / "home"
     record = str(tmp_path / "proton-calls")
     steam = homes.SteamHome(str(home))
     proton = steam.add_proton("Proton 8.0", 1600000001, record)
     steam.add_game(480, "Spacewar", lambda pfx: link(prefix, pfx))
     homes.stamp_prefix(prefix, "1600000001\n")
-    start = Start(release, home, PATH=players.bin_without(tmp_path, "wine"))
-    seen, status, said = look(start, prefix, probe, **JAPANESE)
+    start = Start(release, home, prefix, PATH=players.bin_without(tmp_path, "wine"))
+    seen, status, said = look(start, probe, **JAPANESE)
     assert_dialog(seen, status, said, "MarquellConfig-x64.exe")
     assert "Running it with Steam's Proton 8.0" in said
-    with open(record, encoding="utf-8") as file:
-        program, wineprefix, dll_path, arguments = file.readline().rstrip("\n").split("\t")
+    program, wineprefix, dll_path, *arguments = stand_ins.calls(record)[0]
     assert program == os.path.join(proton, "files", "bin", "wine64")
     assert os.path.realpath(wineprefix) == prefix
     assert dll_path == os.path.join(proton, "files", "lib64", "wine") + ":" + os.path.join(proton, "files", "lib", "wine")
-    assert arguments.endswith("MarquellConfig-x64.exe")
+    assert arguments[-1].endswith("MarquellConfig-x64.exe")
 
 
-def test_a_lutris_runner_runs_the_prefix_its_game_file_names(release, probe, tmp_path, shared):
-    prefix = shared_prefix(shared, "64")
+def test_a_lutris_runner_runs_the_prefix_its_game_file_names(release, probe, tmp_path, prefix_copy):
+    prefix = prefix_copy("prepared64")
     home = tmp_path / "home"
     record = str(tmp_path / "runner-calls")
     runner = homes.lutris_runner(str(home), "lutris-GE-Proton8-26-x86_64", 1600000003, record)
     named = link(prefix, str(home / "Games" / ("マーク エル " + "with a name long enough to be folded " * 2)))
     homes.lutris_game(str(home), "marquell", named, version="lutris-GE-Proton8-26-x86_64")
     homes.stamp_prefix(prefix, "1600000003\n")
-    seen, status, said = look(Start(release, home), prefix, probe, **JAPANESE)
+    seen, status, said = look(Start(release, home, prefix), probe, **JAPANESE)
     assert_dialog(seen, status, said, "MarquellConfig-x64.exe")
     assert "Using the Wine prefix %s" % prefix in said
-    with open(record, encoding="utf-8") as file:
-        assert file.readline().split("\t")[0] == os.path.join(runner, "bin", "wine64")
+    assert stand_ins.calls(record)[0][0] == os.path.join(runner, "bin", "wine64")
 
 
-def test_the_default_prefix_of_an_older_wine_runs_with_the_wine_on_the_path(release, probe, tmp_path, shared):
-    prefix = shared_prefix(shared, "64")
+def test_the_default_prefix_of_an_older_wine_runs_with_the_wine_on_the_path(release, probe, tmp_path, prefix_copy):
+    prefix = prefix_copy("prepared64")
     home = tmp_path / "home"
     link(prefix, str(home / ".wine"))
     homes.stamp_prefix(prefix, "1234567890\n")  # the system's Wine was upgraded since
-    seen, status, said = look(Start(release, home), prefix, probe, **JAPANESE)
+    seen, status, said = look(Start(release, home, prefix), probe, **JAPANESE)
     assert_dialog(seen, status, said, "MarquellConfig-x64.exe")
     assert "was set up by another Wine; wine (" in said and "updates it before" in said
     wine_tools.stop(prefix)
     assert open(os.path.join(prefix, ".update-timestamp")).read().strip() == wine_tools.inf_stamp()
 
 
-def test_the_players_own_font_settings_stay(release, probe, tmp_path, shared):
-    prefix = shared_prefix(shared, "32")
+def test_the_players_own_font_settings_stay(release, probe, tmp_path, prefix_copy):
+    prefix = prefix_copy("prepared32")
     replacements = "HKCU\\Software\\Wine\\Fonts\\Replacements"
     wine_tools.reg_delete(prefix, replacements)
     wine_tools.reg_add(prefix, replacements, "ms pgothic", "REG_SZ", "My Gothic")
     wine_tools.reg_add(prefix, "HKCU\\Software\\Wine\\Fonts", "Path", "REG_EXPAND_SZ", "C:\\myfonts")
     wine_tools.stop(prefix)
-    seen, status, said = look(Start(release, tmp_path / "home", WINEPREFIX=prefix), prefix, probe, **JAPANESE)
+    seen, status, said = look(Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix), probe, **JAPANESE)
     assert_dialog(seen, status, said, "MarquellConfig-x86.exe", fit=False)
     assert ("added font replacements for ＭＳ Ｐゴシック, ＭＳ ＵＩ Ｇｏｔｈｉｃ, MS UI Gothic, ＭＳ ゴシック, MS Gothic "
             "and Wine's fonts folder") in said
@@ -197,7 +204,7 @@ def test_the_players_own_font_settings_stay(release, probe, tmp_path, shared):
         ("REG_SZ", "C:\\myfonts;Z:\\usr\\share\\wine\\fonts")
 
     before = export_replacements(prefix, tmp_path / "before.reg")
-    seen, status, said = look(Start(release, tmp_path / "again", WINEPREFIX=prefix), prefix, probe, **JAPANESE)
+    seen, status, said = look(Start(release, tmp_path / "again", prefix, WINEPREFIX=prefix), probe, **JAPANESE)
     assert_dialog(seen, status, said, "MarquellConfig-x86.exe", fit=False)
     assert "Prepared" not in said
     assert export_replacements(prefix, tmp_path / "after.reg") == before
@@ -208,22 +215,19 @@ def export_replacements(prefix, path):
     return path.read_bytes()
 
 
-def test_the_players_regional_settings_stay_where_the_locales_are_there(release, probe, tmp_path, shared):
-    prefix = shared_prefix(shared, "64")
+def test_the_players_regional_settings_stay_where_the_locales_are_there(release, probe, tmp_path, prefix_copy):
+    prefix = prefix_copy("prepared64")
     international = "HKCU\\Control Panel\\International"
-    own = {"LANG": "en_US.UTF-8", "LC_ALL": None}
     wine_tools.reg_add(prefix, international, "sShortDate", "REG_SZ", "dd.MM.yyyy")
     wine_tools.stop(prefix)
-    env = dict(wine_tools.environment(prefix), LANG="en_US.UTF-8")
-    env.pop("LC_ALL", None)
-    start = Start(release, tmp_path / "home", WINEPREFIX=prefix, **own)
-    seen, status, said = look(start, prefix, probe, LANG="en_US.UTF-8", LC_CTYPE="ja_JP.UTF-8")
+    start = Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix, LANG="en_US.UTF-8", LC_ALL=None)
+    seen, status, said = look(start, probe, LANG="en_US.UTF-8", LC_CTYPE="ja_JP.UTF-8")
     assert_dialog(seen, status, said, "MarquellConfig-x64.exe")
     assert "regional settings" not in said
     assert wine_tools.reg_query(prefix, international, "sShortDate", LANG="en_US.UTF-8") == ("REG_SZ", "dd.MM.yyyy")
 
 
-def test_without_a_fitting_japanese_font_it_names_the_packages(release, probe, tmp_path, shared):
+def test_without_a_fitting_japanese_font_it_names_the_packages(release, probe, tmp_path, new_prefix):
     # Wine sees only the fonts that fontconfig shows it: here IPA's, which
     # come close to the dialog's font but not close enough. A new prefix,
     # since Wine's font cache in a used one remembers what it saw.
@@ -231,9 +235,8 @@ def test_without_a_fitting_japanese_font_it_names_the_packages(release, probe, t
         '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>'
         "<dir>/usr/share/fonts/opentype/ipafont-gothic</dir><cachedir>%s</cachedir></fontconfig>\n"
         % (tmp_path / "fontconfig-cache")))
-    prefix = str(tmp_path / "no-fitting-font")
-    shared["nofit"] = prefix
-    start = Start(release, tmp_path / "home", WINEPREFIX=prefix, FONTCONFIG_FILE=config)
-    seen, status, said = look(start, prefix, probe, FONTCONFIG_FILE=config, **JAPANESE)
+    prefix = new_prefix("no-fitting-font")
+    start = Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix, FONTCONFIG_FILE=config)
+    seen, status, said = look(start, probe, FONTCONFIG_FILE=config, **JAPANESE)
     assert_dialog(seen, status, said, "MarquellConfig-x64.exe", fit=False)
     assert "No Japanese font that fits Japanese dialogs whole is installed" in said and "fonts-monapo" in said

@@ -6,7 +6,6 @@ import os
 import pytest
 
 import homes
-import wine_tools
 from marquell_config import catalogue, plan
 from marquell_config.wine import prefix as prefixes
 from marquell_config.wine.prefix import Prefix
@@ -87,16 +86,6 @@ def test_heroics_proton_prefix_is_the_pfx_inside_its_folder(tmp_path, sketch):
 def test_a_bottle_is_its_own_prefix_and_names_its_runner(tmp_path, sketch):
     folder = homes.bottle(str(tmp_path), "Marquell", "soda-7.0-9", sketch)
     assert owners(tmp_path) == {folder: ("Bottles", "Marquell", ["soda-7.0-9"])}
-
-
-@pytest.fixture(scope="module")
-def decoy_prefix(plain_prefix):
-    """A prefix without Marquell's settings, with a key whose name begins
-    like theirs and a value that holds their key's text."""
-    wine_tools.reg_add(plain_prefix, "HKCU\\Software\\Tessaline\\MarquellTrial", "x", "REG_DWORD", "1")
-    wine_tools.reg_add(plain_prefix, "HKCU\\Software\\Notes", "n", "REG_SZ", "\n[Software\\Tessaline\\Marquell]")
-    wine_tools.stop(plain_prefix)
-    return plain_prefix
 
 
 def test_a_key_that_only_begins_like_marquells_is_not_its_settings(tmp_path, sketch, decoy_prefix):

@@ -5,6 +5,7 @@ exports)."""
 
 import os
 import random
+import subprocess
 
 import pytest
 import vdf
@@ -151,16 +152,18 @@ AWKWARD = [
 
 
 @pytest.fixture(scope="module")
-def awkward_prefix(plain_prefix):
+def awkward_prefix(templates, tmp_path_factory):
     """A real prefix with values of every kind under awkward names, saved
     by the wineserver and exported by regedit."""
+    prefix = templates.copy("plain64", str(tmp_path_factory.mktemp("awkward") / "prefix"))
     key = "HKCU\\Software\\Tessaline\\Awk[ward]\\日本"
     for index, (kind, data) in enumerate(AWKWARD):
-        wine_tools.reg_add(plain_prefix, key, 'Value %d "名前"\\x' % index, kind, data)
-    export = os.path.join(os.path.dirname(plain_prefix), "awkward.reg")
-    wine_tools.regedit_export(plain_prefix, "HKEY_CURRENT_USER\\Software\\Tessaline", export)
-    wine_tools.stop(plain_prefix)
-    return plain_prefix, export
+        wine_tools.reg_add(prefix, key, 'Value %d "名前"\\x' % index, kind, data)
+    export = os.path.join(os.path.dirname(prefix), "awkward.reg")
+    wine_tools.regedit_export(prefix, "HKEY_CURRENT_USER\\Software\\Tessaline", export)
+    wine_tools.stop(prefix)
+    yield prefix, export
+    wine_tools.stop(prefix)
 
 
 EXPECTED = [
@@ -207,33 +210,25 @@ def test_a_key_counts_only_by_its_whole_name(real_prefix, key, held):
     assert wine_registry.saved_has_key(os.path.join(real_prefix, "user.reg"), key) is held
 
 
-def test_a_key_name_in_a_value_or_in_a_longer_key_is_no_key(plain_prefix, tmp_path):
-    prefix = str(tmp_path / "prefix")
-    for name in ("user.reg", "system.reg"):
-        with open(os.path.join(plain_prefix, name), "rb") as source:
-            data = source.read()
-        os.makedirs(prefix, exist_ok=True)
-        with open(os.path.join(prefix, name), "wb") as target:
-            target.write(data)
-    wine_tools.reg_add(prefix, "HKCU\\Software\\Tessaline\\MarquellTrial", "x", "REG_DWORD", "1")
-    wine_tools.reg_add(prefix, "HKCU\\Software\\Notes", "text", "REG_SZ", "\n[Software\\Tessaline\\Marquell]")
-    wine_tools.stop(prefix)
-    path = os.path.join(prefix, "user.reg")
-    assert "Marquell]" in open(path, encoding="utf-8").read()  # the text is there, in a value
+def test_a_key_name_in_a_value_or_in_a_longer_key_is_no_key(decoy_prefix):
+    path = os.path.join(decoy_prefix, "user.reg")
+    with open(path, encoding="utf-8") as file:
+        saved = file.read()
+    assert "[Software\\\\Tessaline\\\\MarquellTrial]" in saved  # as the wineserver saved them
+    assert "Marquell]" in saved.split("[Software\\\\Notes]")[1]  # the text is there, in a value
     assert not wine_registry.saved_has_key(path, "Software\\Tessaline\\Marquell")
 
 
-def test_an_import_file_carries_every_kind_of_value_into_wine(plain_prefix, tmp_path):
+def test_an_import_file_carries_every_kind_of_value_into_wine(prefix_copy, tmp_path):
+    prefix = prefix_copy("plain64")
     values = [wine_registry.Value("Path", wine_registry.REG_SZ, 'C:\\a "b";Z:\\日本'),
               wine_registry.Value("List", wine_registry.REG_MULTI_SZ, ["Monapo", "Ume P Gothic"]),
               wine_registry.Value("Expand", wine_registry.REG_EXPAND_SZ, "%WINDIR%\\x"),
               wine_registry.Value("Number", wine_registry.REG_DWORD, 7)]
     with open(tmp_path / "import.reg", "wb") as file:
         file.write(wine_registry.import_file([("HKEY_CURRENT_USER\\Software\\Imported", values)]))
-    import subprocess
-
-    subprocess.run(["wine", "regedit", "/S", "import.reg"], cwd=str(tmp_path), env=wine_tools.environment(plain_prefix),
+    subprocess.run(["wine", "regedit", "/S", "import.reg"], cwd=str(tmp_path), env=wine_tools.environment(prefix),
                    check=True, timeout=wine_tools.TIMEOUT)
-    wine_tools.stop(plain_prefix)
-    key = wine_registry.read_saved(os.path.join(plain_prefix, "user.reg")).key("Software\\Imported")
+    wine_tools.stop(prefix)
+    key = wine_registry.read_saved(os.path.join(prefix, "user.reg")).key("Software\\Imported")
     assert [key.value(value.name) for value in values] == values

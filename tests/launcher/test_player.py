@@ -1,6 +1,8 @@
 """The launcher from the unpacked release, started as a player starts it:
 what it plans, what it says and how, and when it refuses."""
 
+import ast
+import glob
 import os
 import shutil
 import stat
@@ -117,20 +119,47 @@ def test_a_steam_deck_without_wine_runs_steams_proton(release, tmp_path, sketch)
 
 
 def test_without_wine_and_without_a_fitting_build_it_says_what_to_install(release, tmp_path):
-    status, output = players.start([players.launcher(release)], tmp_path / "home",
-                                   PATH=players.bin_without(tmp_path, "wine"))
+    home = tmp_path / "home"
+    home.mkdir()
+    status, output = players.start([players.launcher(release)], home, PATH=players.bin_without(tmp_path, "wine"))
     assert status == 1 and "Wine is not installed here" in output
-    assert os.listdir(str(tmp_path / "home")) == [] if (tmp_path / "home").exists() else True
+    assert os.listdir(str(home)) == []
 
 
-@pytest.mark.parametrize("python", ["/root/.pyenv/versions/3.8.18/bin/python3.8", "python3.8"])
-def test_it_runs_on_python_3_8(release, tmp_path, sketch, python):
-    found = shutil.which(python)
-    if found is None or subprocess.run([found, "-c", "1"], stderr=subprocess.DEVNULL).returncode != 0:
+def pythons_3_8():
+    """The Python 3.8 interpreters of this machine: on the PATH, or where
+    pyenv and uv keep the ones they install."""
+    found = [shutil.which("python3.8")]
+    for root in (os.environ.get("PYENV_ROOT") or os.path.expanduser("~/.pyenv"),
+                 os.path.expanduser("~/.local/share/uv/python")):
+        found += sorted(glob.glob(os.path.join(root, "*", "*3.8*", "bin", "python3.8")))
+        found += sorted(glob.glob(os.path.join(root, "*3.8*", "bin", "python3.8")))
+    return [path for path in dict.fromkeys(found) if path and subprocess.run(
+        [path, "-c", "import sys; sys.exit(sys.version_info[:2] != (3, 8))"], stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL).returncode == 0]
+
+
+def test_it_runs_on_python_3_8(release, tmp_path, sketch):
+    """Where no Python 3.8 is installed, tools/check-python still checks the
+    package against 3.8's library (mypy), and the test below its syntax."""
+    interpreters = pythons_3_8()
+    if not interpreters:
         pytest.skip("no Python 3.8 here to try it with")
     prefix = sketch(str(tmp_path / "home" / ".wine"))
-    status, output = players.start([found, os.path.join(release, "marquell_config"), "--dry-run"], tmp_path / "home")
-    assert status == 0 and "prefix: %s" % prefix in output, output
+    for python in interpreters:
+        status, output = players.start([python, os.path.join(release, "marquell_config"), "--dry-run"],
+                                       tmp_path / "home")
+        assert status == 0 and "prefix: %s" % prefix in output, (python, output)
+
+
+def test_every_module_is_python_3_8(release):
+    for folder, _, names in os.walk(os.path.join(release, "marquell_config")):
+        for name in names:
+            if not name.endswith(".py"):
+                continue  # (Python's caches of the launcher's own starts)
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8") as file:
+                ast.parse(file.read(), path, feature_version=(3, 8))
 
 
 def fingerprint(folder):

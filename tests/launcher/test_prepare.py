@@ -8,7 +8,7 @@ import subprocess
 
 import pytest
 
-import homes
+import stand_ins
 import wine_tools
 from marquell_config.formats import wine_registry
 from marquell_config.formats.wine_registry import REG_EXPAND_SZ, REG_MULTI_SZ, REG_SZ, Value
@@ -50,17 +50,11 @@ def test_the_font_path_is_extended_never_replaced(present, written):
     assert japanese_fonts.plan(registry(path=present), "/usr/share/wine/fonts").path == written
 
 
-@pytest.fixture(scope="module")
-def players_prefix(tmp_path_factory):
+@pytest.fixture
+def players_prefix(prefix_copy):
     """A prefix with font settings of the player's own: a replacement for
     one name in another case, and a font path of type REG_EXPAND_SZ."""
-    prefix = str(tmp_path_factory.mktemp("players") / "prefix")
-    wine_tools.make_prefix(prefix)
-    wine_tools.reg_add(prefix, "HKCU\\Software\\Wine\\Fonts\\Replacements", "ms pgothic", "REG_SZ", "My Gothic")
-    wine_tools.reg_add(prefix, "HKCU\\Software\\Wine\\Fonts", "Path", "REG_EXPAND_SZ", "C:\\myfonts")
-    wine_tools.stop(prefix)
-    yield prefix
-    wine_tools.stop(prefix)
+    return prefix_copy("players-fonts64")
 
 
 def run_preparation(prefix, wine=None):
@@ -82,15 +76,15 @@ def test_a_prefix_is_prepared_once_keeping_the_players_settings(players_prefix, 
 
     # Prepared, as its registry file shows: no Wine starts at all.
     record = str(tmp_path / "calls")
-    wine = homes.write(str(tmp_path / "wine"), "#!/bin/sh\necho \"$@\" >>%s\nexit 1\n" % record)
-    os.chmod(wine, 0o755)
+    wine = stand_ins.program(str(tmp_path / "wine"), record, status=1)
     assert run_preparation(players_prefix, [wine]) == ""
-    assert not os.path.exists(record)
+    assert stand_ins.calls(record) == []
 
 
 def test_what_a_running_wineserver_holds_is_not_added_again(players_prefix):
     """The registry file may be older than the live registry; before it
     adds anything, the preparation asks Wine."""
+    assert "Prepared" in run_preparation(players_prefix)
     wine_tools.reg_delete(players_prefix, "HKCU\\Software\\Wine\\Fonts\\Replacements", "MS Gothic")
     wine_tools.stop(players_prefix)
     env = wine_tools.environment(players_prefix)

@@ -1,0 +1,37 @@
+"""Stand-ins for programs that a case cannot run for real (a game
+launcher's Wine build, the desktop's dialog tool, which waits for a person):
+each records how it was called, one line a call, then either runs a real
+program with the same arguments or answers as it was told to."""
+
+import os
+import shlex
+
+SEPARATOR = "\037"  # between the fields of a recorded call
+
+
+def program(path, record, run=None, answer="", status=0, variables=()):
+    """Writes the stand-in at path. A call records its own path, the
+    environment variables named in variables and its arguments; then it
+    runs the program run, else prints answer and exits with status."""
+    fields = ['"$0"'] + ['"${%s:-}"' % name for name in variables]
+    lines = ["#!/bin/sh",
+             "{ for field in %s \"$@\"; do printf '%%s\\037' \"$field\"; done; echo; } >>%s"
+             % (" ".join(fields), shlex.quote(record))]
+    if run:
+        lines.append('exec %s "$@"' % shlex.quote(run))
+    else:
+        lines += ["printf '%%s' %s" % shlex.quote(answer), "exit %d" % status]
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as file:
+        file.write("\n".join(lines) + "\n")
+    os.chmod(path, 0o755)
+    return path
+
+
+def calls(record):
+    """Each recorded call as the list of its fields: the program's path,
+    the variables asked for, then its arguments."""
+    if not os.path.exists(record):
+        return []
+    with open(record, encoding="utf-8") as file:
+        return [line.rstrip("\n").split(SEPARATOR)[:-1] for line in file if line.strip()]

@@ -1,0 +1,97 @@
+"""Wine prefixes of each kind that the cases need, made once a run by this
+machine's Wine, and copied for every case that changes one. Making a prefix
+costs Wine twenty seconds; copying it, one.
+
+Each kind is made the first time a case asks for it, under a lock, so that
+the cases that run side by side (pytest-xdist's workers) share one of each.
+"""
+
+import fcntl
+import os
+import shutil
+import subprocess
+import sys
+
+import wine_tools
+
+LINUX = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "linux")
+MARQUELL_STARTUP = "HKCU\\Software\\Tessaline\\Marquell\\Startup"
+MADE = ".made-for-the-tests"
+
+
+def _plain(templates, path, arch=None):
+    wine_tools.make_prefix(path, arch=arch)
+
+
+def _holding_settings(parent):
+    def make(templates, path):
+        templates.copy(parent, path)
+        wine_tools.reg_add(path, MARQUELL_STARTUP, "SSE", "REG_DWORD", "1")
+        wine_tools.stop(path)
+    return make
+
+
+def _prepared(parent):
+    """Prepared for Japanese text as the launcher prepares a player's."""
+    def make(templates, path):
+        templates.copy(parent, path)
+        subprocess.run([sys.executable, "-m", "marquell_config.japanese_text"], check=True,
+                       env=dict(wine_tools.environment(path), PYTHONPATH=LINUX, LC_ALL="ja_JP.UTF-8"),
+                       stdout=subprocess.DEVNULL, timeout=wine_tools.TIMEOUT)
+        wine_tools.stop(path)
+    return make
+
+
+def _decoy(templates, path):
+    """Without Marquell's settings, but with a key whose name begins like
+    theirs and a value that holds their key's text."""
+    templates.copy("plain64", path)
+    wine_tools.reg_add(path, "HKCU\\Software\\Tessaline\\MarquellTrial", "x", "REG_DWORD", "1")
+    wine_tools.reg_add(path, "HKCU\\Software\\Notes", "n", "REG_SZ", "\n[Software\\Tessaline\\Marquell]")
+    wine_tools.stop(path)
+
+
+def _players_fonts(templates, path):
+    """Font settings of the player's own: a replacement for one name in
+    another case, and a font path of type REG_EXPAND_SZ."""
+    templates.copy("plain64", path)
+    wine_tools.reg_add(path, "HKCU\\Software\\Wine\\Fonts\\Replacements", "ms pgothic", "REG_SZ", "My Gothic")
+    wine_tools.reg_add(path, "HKCU\\Software\\Wine\\Fonts", "Path", "REG_EXPAND_SZ", "C:\\myfonts")
+    wine_tools.stop(path)
+
+
+KINDS = {
+    "plain64": _plain,  # a 64-bit prefix without Marquell's settings
+    "plain32": lambda templates, path: _plain(templates, path, arch="win32"),
+    "settings64": _holding_settings("plain64"),  # holding Marquell's settings
+    "settings32": _holding_settings("plain32"),
+    "prepared64": _prepared("settings64"),  # holding them, prepared
+    "prepared32": _prepared("settings32"),
+    "decoy64": _decoy,
+    "players-fonts64": _players_fonts,
+}
+
+
+class Templates:
+    def __init__(self, root):
+        self.root = root
+        os.makedirs(root, exist_ok=True)
+
+    def path(self, kind):
+        """The prefix of that kind, made if it is not there yet. Read it;
+        copy it to change it."""
+        path = os.path.join(self.root, kind)
+        with open(path + ".lock", "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            if not os.path.exists(os.path.join(path, MADE)):
+                shutil.rmtree(path, ignore_errors=True)
+                KINDS[kind](self, path)
+                wine_tools.stop(path)  # its registry files on disk, nothing running
+                open(os.path.join(path, MADE), "w").close()
+        return path
+
+    def copy(self, kind, target):
+        """A copy of the prefix of that kind at target."""
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copytree(self.path(kind), target, symlinks=True, ignore=shutil.ignore_patterns(MADE))
+        return target
