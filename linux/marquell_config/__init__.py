@@ -2,10 +2,16 @@
 Marquell's settings and the Wine build that prefix belongs to, prepares the
 prefix for Japanese text and opens the dialog there.
 
+A start is a plan (plan.py: which prefix, build and program, or why none),
+then a run (run.py). The sources of prefixes and builds are in sources/,
+Wine's own matters in wine/, the preparation in japanese_text/, what the
+player reads in player/, and the readers of file formats in formats/.
+
 It is started for every opening of the dialog, so what it imports is part of
-the time a player waits: a module imports the readers of the launchers'
+the time a player waits: a module imports the readers of the game launchers'
 formats, and the tools only one case needs (subprocess, tempfile, shlex),
 where they are used; and the type names of the annotations come from typing
 only for type checkers ("if TYPE_CHECKING:"), as typing and the re module
-that it brings would cost every start several milliseconds.
+that it brings would cost every start several milliseconds. mypy checks
+them (tools/check-python).
 """
