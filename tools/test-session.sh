@@ -66,18 +66,18 @@ stop_test_session() {
 # run from the checkout's top in a started session. Prints each suite's
 # output and time; runs them all, and fails when any of them failed.
 run_every_suite() {
-    local zip=$1 preset status=0 scratch begun launcher workers
+    local zip=$1 preset status=0 suites_scratch begun launcher workers
     # Its Wine prefixes are large: they go with the scratch folder.
-    scratch=$(mktemp -d)
+    suites_scratch=$(mktemp -d)
     workers=$(nproc)
     [ "$workers" -gt 8 ] && workers=8
     (
         begun=$SECONDS
         launcher=0
-        /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "$workers" --basetemp="$scratch/pytest" \
-            tests/launcher --release-zip "$zip" --probe build/x86/launcher_probe.exe >"$scratch/launcher.log" 2>&1 ||
+        /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "$workers" --basetemp="$suites_scratch/pytest" \
+            tests/launcher --release-zip "$zip" --probe build/x86/launcher_probe.exe >"$suites_scratch/launcher.log" 2>&1 ||
             launcher=$?
-        echo "$launcher $((SECONDS - begun))" >"$scratch/launcher.end"
+        echo "$launcher $((SECONDS - begun))" >"$suites_scratch/launcher.end"
     ) &
     launcher=$!
     for preset in x64 x86; do
@@ -88,10 +88,10 @@ run_every_suite() {
     done
     wait "$launcher" || true
     echo "== tests of the Linux launcher, from $(basename "$zip"), run beside the others"
-    cat "$scratch/launcher.log"
-    read -r launcher begun <"$scratch/launcher.end" || launcher=1 begun="?"
+    cat "$suites_scratch/launcher.log"
+    read -r launcher begun <"$suites_scratch/launcher.end" || launcher=1 begun="?"
     echo "== the launcher's tests took $begun s"
     [ "$launcher" -eq 0 ] || status=1
-    rm -rf "$scratch"
+    rm -rf "$suites_scratch"
     return "$status"
 }
