@@ -60,38 +60,46 @@ stop_test_session() {
     return 0
 }
 
-# run_every_suite ZIP: the Linux launcher's tests (pytest, Debian's, its
-# cases side by side in workers of their own) with the launcher of the
-# release ZIP, and meanwhile both builds' CTest suites one after the other,
-# run from the checkout's top in a started session. Prints each suite's
-# output and time; runs them all, and fails when any of them failed.
+# run_every_suite ZIP: both builds' CTest suites, each in a session of its
+# own (its own prefix and virtual display), and the Linux launcher's tests
+# (pytest, Debian's, its cases side by side in workers of their own) with the
+# launcher of the release ZIP, on a display of their own: all three side by
+# side, run from the checkout's top. Prints each suite's output and time;
+# runs them all, and fails when any of them failed.
 run_every_suite() {
-    local zip=$1 preset status=0 suites_scratch begun launcher workers
+    local zip=$1 suites_scratch workers suite pids=() status=0 outcome
     # Its Wine prefixes are large: they go with the scratch folder.
     suites_scratch=$(mktemp -d)
     workers=$(nproc)
     [ "$workers" -gt 8 ] && workers=8
-    (
-        begun=$SECONDS
-        launcher=0
-        /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "$workers" --basetemp="$suites_scratch/pytest" \
-            tests/launcher --release-zip "$zip" --probe build/x86/launcher_probe.exe >"$suites_scratch/launcher.log" 2>&1 ||
-            launcher=$?
-        echo "$launcher $((SECONDS - begun))" >"$suites_scratch/launcher.end"
-    ) &
-    launcher=$!
-    for preset in x64 x86; do
-        echo "== tests of the $preset build"
-        begun=$SECONDS
-        ctest --preset "$preset" || status=1
-        echo "== the $preset build's tests took $((SECONDS - begun)) s"
+    for suite in x64 x86 launcher; do
+        (
+            begun=$SECONDS
+            if [ "$suite" = launcher ]; then
+                trap stop_virtual_display EXIT
+                start_virtual_display
+                /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "$workers" --basetemp="$suites_scratch/pytest" \
+                    tests/launcher --release-zip "$zip" --probe build/x86/launcher_probe.exe
+            else
+                trap stop_test_session EXIT
+                start_test_session
+                ctest --preset "$suite"
+            fi >"$suites_scratch/$suite.log" 2>&1 && outcome=passed || outcome=FAILED
+            echo "$outcome in $((SECONDS - begun)) s" >"$suites_scratch/$suite.end"
+        ) &
+        pids+=($!)
     done
-    wait "$launcher" || true
-    echo "== tests of the Linux launcher, from $(basename "$zip"), run beside the others"
-    cat "$suites_scratch/launcher.log"
-    read -r launcher begun <"$suites_scratch/launcher.end" || launcher=1 begun="?"
-    echo "== the launcher's tests took $begun s"
-    [ "$launcher" -eq 0 ] || status=1
+    wait "${pids[@]}" || true
+    for suite in x64 x86 launcher; do
+        case $suite in
+        launcher) echo "== tests of the Linux launcher, from $(basename "$zip")" ;;
+        *) echo "== tests of the $suite build" ;;
+        esac
+        cat "$suites_scratch/$suite.log"
+        read -r outcome <"$suites_scratch/$suite.end" || outcome="FAILED (it did not end)"
+        echo "== $suite: $outcome"
+        case $outcome in passed*) ;; *) status=1 ;; esac
+    done
     rm -rf "$suites_scratch"
     return "$status"
 }
