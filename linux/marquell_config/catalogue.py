@@ -17,14 +17,15 @@ from .wine.builds import WineBuild, other_system_builds, system_wine
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, Iterator, List, Optional, Tuple
+    from typing import Dict, List, Optional, Tuple
 
+    from .host import Home
     from .sources import Source
     from .wine.prefix import Prefix
 
 
 class Catalogue:
-    def __init__(self, home: str, path: Optional[str]) -> None:
+    def __init__(self, home: Home, path: Optional[str]) -> None:
         self.home = home
         self.path = path  # the PATH that the system's Wine is looked for on
         self.plain = PlainWine(home)
@@ -37,32 +38,53 @@ class Catalogue:
             PlayOnLinux(home),
             CrossOver(home),
         ]
+        self.unsearched: List[str] = []  # prefixes whose registry could not be read
         self._system: Optional[Tuple[Optional[WineBuild]]] = None
         self._builds: Optional[List[WineBuild]] = None
 
-    def _known_prefixes(self) -> Iterator[Tuple[Source, Prefix]]:
+    def problems(self) -> List[str]:
+        """What the search could not read, for the player: a prefix with
+        Marquell's settings may be behind it."""
+        found = [problem for source in self.sources for problem in source.problems]
+        return list(dict.fromkeys(found + self.unsearched))
+
+    def _routes(self) -> Dict[str, List[Tuple[Source, Prefix]]]:
+        """Every known prefix by its real path, with each route to it."""
+        routes: Dict[str, List[Tuple[Source, Prefix]]] = {}
         for source in self.sources:
             for prefix in source.prefixes():
-                yield source, prefix
+                routes.setdefault(os.path.realpath(prefix.path), []).append((source, prefix))
+        return routes
+
+    @staticmethod
+    def _best(routes: List[Tuple[Source, Prefix]], path: str) -> Prefix:
+        """One prefix reached by several routes (a link, two game launchers'
+        settings) as the route that says most of it: a game launcher's, one
+        that names builds for it, the first found."""
+        source, prefix = min(routes, key=lambda route: (route[1].game_launcher is None, not route[1].wanted_builds,
+                                                        routes.index(route)))
+        return source.details(prefix.replace(path=path))
 
     def marquell_prefixes(self) -> List[Prefix]:
         """Every prefix in the usual places that holds Marquell's settings,
         once each, by its real path."""
-        found: Dict[str, Prefix] = {}
-        for source, prefix in self._known_prefixes():
-            real = os.path.realpath(prefix.path)
-            if real not in found and prefixes.holds_marquell(real):
-                found[real] = source.details(prefix.replace(path=real))
-        return list(found.values())
+        found = []
+        for real, routes in self._routes().items():
+            try:
+                holds = prefixes.holds_marquell(real)
+            except OSError as error:
+                self.unsearched.append("The Wine prefix %s could not be searched: its registry file user.reg cannot "
+                                       "be read (%s)." % (real, error.strerror))
+                continue
+            if holds:
+                found.append(self._best(routes, real))
+        return found
 
     def about(self, path: str) -> Prefix:
         """What is known of the prefix at path: the game launcher that
         keeps it, when it is one of theirs."""
-        real = os.path.realpath(path)
-        for source, prefix in self._known_prefixes():
-            if os.path.realpath(prefix.path) == real:
-                return source.details(prefix.replace(path=path))
-        return prefixes.Prefix(path)
+        routes = self._routes().get(os.path.realpath(path))
+        return self._best(routes, path) if routes else prefixes.Prefix(path)
 
     def system_wine(self) -> Optional[WineBuild]:
         """The Wine that "wine" starts on the PATH (looked up once)."""

@@ -8,10 +8,11 @@ import os
 import sys
 
 from .catalogue import Catalogue
+from .host import Home
 from .plan import Refusal, make_plan
 from .player import display
 from .player.commands import launcher_path
-from .player.messages import for_this_start
+from .player.messages import Messages, for_this_start
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -62,12 +63,27 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
     launcher = launcher_path(env)
     env.pop("MARQUELL_LAUNCHER", None)
     no_display = display.problem(env)
-    messages = for_this_start(env, has_display=no_display is None)
-    home = env.get("HOME") or os.path.expanduser("~")
+    messages = for_this_start(env, has_display=no_display is None, dialogs=not dry_run)
+    try:
+        return start(env, dry_run, no_display, messages, launcher)
+    except Exception:  # noqa: BLE001 - said to the player, with what to report
+        import traceback
 
+        messages.refuse(
+            "The launcher stopped on an error of its own, which is a fault to report (with this text) to the "
+            "makers of MarquellConfig:\n%s" % traceback.format_exc().rstrip())
+        return 1
+
+
+def start(env: Dict[str, str], dry_run: bool, no_display: Optional[str], messages: Messages, launcher: str) -> int:
+    """A start: its plan, then, unless it is a dry run, its run."""
+    home = Home(env.get("HOME") or os.path.expanduser("~"), env)
     plan = make_plan(env, Catalogue(home, env.get("PATH")), messages, launcher)
     if isinstance(plan, Refusal):
-        messages.refuse(plan.text)
+        if plan.quiet:
+            messages.info(plan.text)
+        else:
+            messages.refuse(plan.text)
         return plan.status
     if dry_run:
         print(plan)

@@ -8,7 +8,7 @@ import os
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import List, Optional
+    from typing import Dict, List, Optional, Tuple
 
 
 def listdir(folder: str) -> List[str]:
@@ -35,3 +35,46 @@ def which(name: str, path: Optional[str] = None) -> Optional[str]:
         if os.path.isfile(candidate) and os.access(candidate, os.X_OK):
             return candidate
     return None
+
+
+class Home:
+    """The player's home, and the base folders of the XDG Base Directory
+    Specification as the game launchers take them: XDG_CONFIG_HOME and
+    XDG_DATA_HOME where set to a full path, else ~/.config and
+    ~/.local/share. (A relative value, which the specification calls
+    invalid, each program would take from its own working folder, which
+    nobody can know afterwards: it is passed over.)"""
+
+    def __init__(self, path: str, env: Dict[str, str]) -> None:
+        self.path = path
+        self.env = env
+        self.config = _base_folder(env, "XDG_CONFIG_HOME", os.path.join(path, ".config"))
+        self.data = _base_folder(env, "XDG_DATA_HOME", os.path.join(path, ".local", "share"))
+
+    def join(self, *parts: str) -> str:
+        return os.path.join(self.path, *parts)
+
+    def config_folders(self, *parts: str) -> List[str]:
+        """parts below the config folder, then below ~/.config where that is
+        another (files stay where an earlier setting put them)."""
+        return _both(self.config, os.path.join(self.path, ".config"), parts)
+
+    def data_folders(self, *parts: str) -> List[str]:
+        """parts below the data folder, then below ~/.local/share where that
+        is another."""
+        return _both(self.data, os.path.join(self.path, ".local", "share"), parts)
+
+    def expand(self, path: str) -> str:
+        return expand_home(path, self.path)
+
+
+def _base_folder(env: Dict[str, str], name: str, default: str) -> str:
+    value = env.get(name, "")
+    return value.rstrip("/") or "/" if os.path.isabs(value) else default
+
+
+def _both(first: str, default: str, parts: Tuple[str, ...]) -> List[str]:
+    folders = [os.path.join(first, *parts)]
+    if os.path.realpath(first) != os.path.realpath(default):
+        folders.append(os.path.join(default, *parts))
+    return folders

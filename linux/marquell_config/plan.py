@@ -7,8 +7,10 @@ from __future__ import annotations
 import os
 
 from .player.commands import quote, with_prefix
+from .player.messages import Cancelled
 from .wine.build_choice import choose_build
-from .wine.prefix import Prefix, architecture, prefix_inside
+from .wine.drives import on_a_drive, scratch_folder
+from .wine.prefix import Prefix, architecture, prefix_inside, unusable
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -28,30 +30,41 @@ class Plan:
     updates the prefix first (the Wine on the PATH in a prefix that another
     Wine set up).
     win64: whether the 64-bit program runs; program, its path.
+    copy_to: where the program is copied to first, in a prefix whose drives
+    do not hold the release's folder (Wine starts programs only from them),
+    or None; scratch, where the preparation's files go then.
     wine: the command that starts Windows programs in the prefix; command,
     the whole command that opens the dialog."""
 
     def __init__(self, prefix: Prefix, build: WineBuild, updates_prefix: bool, win64: bool, program: str,
-                 wine: List[str], command: List[str]) -> None:
+                 copy_to: Optional[str], wine: List[str], command: List[str]) -> None:
         self.prefix = prefix
         self.build = build
         self.updates_prefix = updates_prefix
         self.win64 = win64
         self.program = program
+        self.copy_to = copy_to
+        self.scratch = os.path.dirname(os.path.dirname(copy_to)) if copy_to else None
         self.wine = wine
         self.command = command
 
     def __str__(self) -> str:
-        return "prefix: %s\nprogram: %s\nwine: %s" % (self.prefix.path, self.program,
-                                                      " ".join(quote(word) for word in self.wine))
+        lines = ["prefix: %s" % self.prefix.path, "program: %s" % self.program]
+        if self.copy_to:
+            lines.append("copied to: %s" % self.copy_to)
+        lines.append("wine: %s" % " ".join(quote(word) for word in self.wine))
+        return "\n".join(lines)
 
 
 class Refusal:
-    """Why there is no plan: what the player reads, and the exit status."""
+    """Why there is no plan: what the player reads, and the exit status.
+    A quiet one is an answer of the player's (a choice cancelled), said on
+    the terminal alone."""
 
-    def __init__(self, text: str, status: int = 1) -> None:
+    def __init__(self, text: str, status: int = 1, quiet: bool = False) -> None:
         self.text = text
         self.status = status
+        self.quiet = quiet
 
 
 def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str]]:
@@ -77,28 +90,45 @@ def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str
     return path, None, None
 
 
-def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str) -> Union[Tuple[Prefix, bool], Refusal]:
-    """The prefix to use when WINEPREFIX names none, and whether the player
-    picked it among several."""
+def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str) -> Union[Prefix, Refusal]:
+    """The prefix to use when WINEPREFIX names none."""
     found = catalogue.marquell_prefixes()
+    problems = catalogue.problems()
     if not found:
-        prefix = Prefix(catalogue.plain.default_prefix())
-        messages.info("No Wine prefix with Marquell's settings was found; using Wine's default prefix %s." % prefix.path)
-        return prefix, False
+        default = catalogue.plain.default_prefix()
+        if problems:
+            return Refusal(
+                "No Wine prefix with Marquell's settings was found, but not everything could be searched:\n%s\n"
+                "The prefix you want may be behind that, so %s was not used. Put it right, or name the prefix "
+                "to edit in WINEPREFIX, for example:\n    %s" % (_listed(problems), default, with_prefix(default, launcher))
+            )
+        messages.info("No Wine prefix with Marquell's settings was found; using Wine's default prefix %s." % default)
+        return Prefix(default)
+    if problems:
+        messages.warn("Not everything could be searched for prefixes with Marquell's settings:\n%s"
+                      % _listed(problems))
     if len(found) == 1:
         messages.info("Using the Wine prefix %s, which holds Marquell's settings." % found[0].path)
-        return found[0], False
+        return found[0]
     options = [(prefix.path, _kept_by(prefix)) for prefix in found]
-    picked = messages.choose("Several Wine prefixes hold Marquell's settings. Which one do you want to edit?", options)
+    try:
+        picked = messages.choose("Several Wine prefixes hold Marquell's settings. Which one do you want to edit?",
+                                 options)
+    except Cancelled:
+        return Refusal("No prefix was chosen; nothing was started.", status=0, quiet=True)
     for prefix in found:
         if prefix.path == picked:
             messages.info("Using the Wine prefix %s, which you picked." % prefix.path)
-            return prefix, True
+            return prefix
     listing = "\n".join("    %s (%s)" % option for option in options)
     return Refusal(
         "Several Wine prefixes hold Marquell's settings:\n%s\nName the one to edit in WINEPREFIX, for example:\n    %s"
         % (listing, with_prefix(found[0].path, launcher))
     )
+
+
+def _listed(lines: List[str]) -> str:
+    return "\n".join("- " + line for line in lines)
 
 
 def _kept_by(prefix: Prefix) -> str:
@@ -108,10 +138,11 @@ def _kept_by(prefix: Prefix) -> str:
 
 def _the_prefix(env: Dict[str, str], catalogue: Catalogue, messages: Messages,
                 launcher: str) -> Union[Tuple[Prefix, bool], Refusal]:
-    """The prefix of this start, and whether the player chose it (named it
-    in WINEPREFIX, or picked it among several)."""
+    """The prefix of this start, and whether the player named it in
+    WINEPREFIX."""
     if not env.get("WINEPREFIX"):
-        return _found_prefix(catalogue, messages, launcher)
+        found = _found_prefix(catalogue, messages, launcher)
+        return found if isinstance(found, Refusal) else (found, False)
     path, note, refusal = named_prefix(env["WINEPREFIX"])
     if refusal is not None or path is None:
         return Refusal(str(refusal))
@@ -138,6 +169,16 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
     if isinstance(chosen, Refusal):
         return chosen
     prefix, named = chosen
+    why = unusable(prefix.path)
+    if why is not None:
+        return Refusal(
+            "The Wine prefix %s cannot be used: %s. Wine would start there with an empty registry and write it "
+            "over the prefix's own, and every setting in it would be lost, so nothing was started. Give your user "
+            "the right to read and write the prefix (for example: sudo chown -R \"$USER\" %s), then run this "
+            "again." % (prefix.path, why, quote(prefix.path))
+            if "registry file" in why else
+            "The Wine prefix %s cannot be used: %s. Nothing was started." % (prefix.path, why)
+        )
 
     choice = choose_build(prefix, named, catalogue.builds(), catalogue.system_wine())
     if choice.build is None:
@@ -147,11 +188,15 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
     build = choice.build
 
     win64 = _win64(prefix, build, env, messages)
-    program = os.path.join(RELEASE_FOLDER, "MarquellConfig-x64.exe" if win64 else "MarquellConfig-x86.exe")
+    name = "MarquellConfig-x64.exe" if win64 else "MarquellConfig-x86.exe"
+    program = os.path.join(RELEASE_FOLDER, name)
+    copy_to = None
+    if not on_a_drive(prefix.path, program):
+        copy_to = os.path.join(scratch_folder(prefix.path), "MarquellConfig", name)
     wine = build.command_line(win64, prefix.path)
     command = list(wine)
     desktop = env.get("MARQUELL_VIRTUAL_DESKTOP")
     if desktop:
         command += ["explorer", "/desktop=MarquellConfig,%s" % desktop]
-    command.append(program)
-    return Plan(prefix, build, choice.updates_prefix, win64, program, wine, command)
+    command.append(copy_to or program)
+    return Plan(prefix, build, choice.updates_prefix, win64, program, copy_to, wine, command)

@@ -3,6 +3,8 @@ text, then the dialog, waited for."""
 
 from __future__ import annotations
 
+import os
+
 from .japanese_text import code_page
 from .japanese_text.preparation import prepare_prefix
 from .wine.builds import SYSTEM
@@ -31,7 +33,8 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     """Prepares the prefix and opens the dialog: Wine's exit status, or 1
     when Wine could not start."""
     if plan.updates_prefix:
-        messages.info(
+        # Said in the dialog tool too: it changes the prefix for good.
+        messages.warn(
             "The prefix %s was set up by another Wine; %s updates it before it starts anything there."
             % (plan.prefix.path, plan.build.describe())
         )
@@ -39,16 +42,37 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
         messages.info("Running it with %s, which set up this prefix." % plan.build.describe())
 
     run_env, keeps_locale = wine_environment(plan, env)
-    prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, keeps_locale)
+    prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, keeps_locale, plan.scratch)
+    if plan.copy_to:
+        _copy(plan.program, plan.copy_to)
+        messages.info("The prefix %s has no drive for %s, so the program runs from a copy in its drive C: %s, "
+                      "removed when it ends." % (plan.prefix.path, os.path.dirname(plan.program), plan.copy_to))
     try:
         status = run_and_wait(plan.command, run_env)
     except WineError as error:
         messages.refuse("%s, so the dialog could not be opened (a Wine build on a drive that allows no "
                         "programs, mounted noexec, cannot start)." % error)
         return 1
+    finally:
+        if plan.copy_to:
+            _remove(plan.copy_to)
     if status != 0:
         messages.warn(
             "Wine ended with status %d, so the dialog may not have opened. Started from a terminal, with "
             "WINEDEBUG=err+all, Wine says why." % status
         )
     return status
+
+
+def _copy(program: str, target: str) -> None:
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    with open(program, "rb") as source, open(target, "wb") as copy:
+        copy.write(source.read())
+
+
+def _remove(copy: str) -> None:
+    try:
+        os.remove(copy)
+        os.rmdir(os.path.dirname(copy))
+    except OSError:
+        pass  # the folder holds something else too, or the prefix went

@@ -52,6 +52,13 @@ def plain_prefix(templates):
 
 
 @pytest.fixture(scope="session")
+def prepared_prefix(templates):
+    """A 64-bit prefix holding Marquell's settings, prepared for Japanese
+    text as the launcher prepares one. Read it; never change it."""
+    return templates.path("prepared64")
+
+
+@pytest.fixture(scope="session")
 def decoy_prefix(templates):
     """A prefix without Marquell's settings, with a key whose name begins
     like theirs and a value that holds their key's text."""

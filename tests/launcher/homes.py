@@ -16,6 +16,14 @@ import vdf
 import yaml
 
 import stand_ins
+from marquell_config.catalogue import Catalogue
+from marquell_config.host import Home
+
+
+def catalogue(home, path=None, **env):
+    """The launcher's catalogue of the home, with the player's environment
+    env (XDG_DATA_HOME, ...) and the PATH path."""
+    return Catalogue(Home(str(home), env), path)
 
 
 def write(path, text, mode="w"):
@@ -35,13 +43,13 @@ def stamp_prefix(prefix, stamp):
 
 
 class SteamHome:
-    """Steam as it installs itself: ~/.local/share/Steam, with the links
-    ~/.steam/steam and ~/.steam/root to it, both libraryfolders.vdf files
-    listing the same libraries."""
+    """Steam as it installs itself: ~/.local/share/Steam (or root), with the
+    links ~/.steam/steam and ~/.steam/root to it, both libraryfolders.vdf
+    files listing the same libraries."""
 
-    def __init__(self, home, linked=True):
+    def __init__(self, home, linked=True, root=None):
         self.home = home
-        self.root = os.path.join(home, ".local", "share", "Steam")
+        self.root = root or os.path.join(home, ".local", "share", "Steam")
         self.libraries = [self.root]
         os.makedirs(os.path.join(self.root, "steamapps"), exist_ok=True)
         os.makedirs(os.path.join(self.root, "config"), exist_ok=True)
@@ -51,9 +59,11 @@ class SteamHome:
                 os.symlink(self.root, os.path.join(home, ".steam", name))
         self.write_libraries()
 
-    def add_library(self, path):
-        os.makedirs(os.path.join(path, "steamapps"), exist_ok=True)
-        self.libraries.append(path)
+    def add_library(self, path, steamapps="steamapps", listed_as=None):
+        """A library in path, its steamapps folder named so, listed in the
+        libraryfolders.vdf files as listed_as (as a player typed it)."""
+        os.makedirs(os.path.join(path, steamapps), exist_ok=True)
+        self.libraries.append(listed_as or path)
         self.write_libraries()
         return path
 
@@ -66,40 +76,82 @@ class SteamHome:
         write(os.path.join(self.root, "steamapps", "libraryfolders.vdf"), text)
         write(os.path.join(self.root, "config", "libraryfolders.vdf"), text)
 
-    def compatdata(self, app, library=None):
-        return os.path.join(library or self.root, "steamapps", "compatdata", str(app))
+    def compatdata(self, app, library=None, steamapps="steamapps"):
+        return os.path.join(library or self.root, steamapps, "compatdata", str(app))
 
-    def add_game(self, app, name, prefix_from, library=None, version="8.0-105"):
+    def add_game(self, app, name, prefix_from, library=None, version="8.0-103", steamapps="steamapps", proton=None):
         """A game's prefix (compatdata/APPID/pfx, from prefix_from(path)) and
-        its appmanifest; returns the pfx folder."""
+        its appmanifest; returns the pfx folder. version is what Proton
+        writes into compatdata/APPID/version; proton, the Proton folder that
+        set the prefix up, which its config_info names."""
         library = library or self.root
-        folder = self.compatdata(app, library)
+        folder = self.compatdata(app, library, steamapps)
         pfx = prefix_from(os.path.join(folder, "pfx"))
         write(os.path.join(folder, "version"), version + "\n")
-        manifest = {"AppState": {"appid": str(app), "Universe": "1", "name": name, "StateFlags": "4",
-                                 "installdir": name}}
-        write(os.path.join(library, "steamapps", "appmanifest_%s.acf" % app), vdf.dumps(manifest, pretty=True))
+        if proton:
+            # As Proton writes it: its prefix version, then its own folders.
+            write(os.path.join(folder, "config_info"), "\n".join(
+                [version, os.path.join(proton, "files", "share", "fonts") + "/", os.path.join(proton, "files", "lib") + "/",
+                 os.path.join(proton, "files", "lib64") + "/", self.root, ""]))
+        self.add_app(app, name, library, steamapps)
         return pfx
 
-    def add_proton(self, name, stamp, record, library=None, tool=False):
-        """A Proton in steamapps/common (or compatibilitytools.d) in the
-        layout of Proton 7 to 9: files/bin/wine (32-bit), wine64,
-        wineserver, files/lib64, files/lib, files/share/wine/wine.inf."""
+    def add_app(self, app, name, library=None, steamapps="steamapps", installdir=None):
+        manifest = {"AppState": {"appid": str(app), "Universe": "1", "name": name, "StateFlags": "4",
+                                 "installdir": installdir or name}}
+        write(os.path.join(library or self.root, steamapps, "appmanifest_%s.acf" % app), vdf.dumps(manifest, pretty=True))
+
+    def map_tools(self, mapping):
+        """config.vdf's CompatToolMapping, {appid: internal name}, as the
+        Steam client writes it ("0" is the default for every game)."""
+        entries = {str(app): {"name": name, "config": "", "priority": "75" if str(app) == "0" else "250"}
+                   for app, name in mapping.items()}
+        config = {"InstallConfigStore": {"Software": {"Valve": {"Steam": {
+            "AutoUpdateWindowEnabled": "0", "CompatToolMapping": entries}}}}}
+        write(os.path.join(self.root, "config", "config.vdf"), vdf.dumps(config, pretty=True))
+
+    def add_proton(self, name, stamp, record, library=None, tool=False, app=None):
+        """A Proton in steamapps/common (as the Steam app app, when given),
+        or in compatibilitytools.d, in the layout of Proton 7 to 9:
+        files/bin/wine (32-bit), wine64, wineserver, files/lib64, files/lib,
+        files/share/wine/wine.inf."""
         if tool:
-            folder = os.path.join(self.root, "compatibilitytools.d", name)
-        else:
-            folder = os.path.join(library or self.root, "steamapps", "common", name)
-        write(os.path.join(folder, "proton"), "#!/usr/bin/env python3\n# Proton's script; the launcher never runs it\n")
-        write(os.path.join(folder, "toolmanifest.vdf"), vdf.dumps(
-            {"manifest": {"version": "2", "commandline": "/proton %verb%", "require_tool_appid": "1628350",
-                          "use_sessions": "1", "compatmanager_layer_name": "proton"}}, pretty=True))
-        if tool:
-            write(os.path.join(folder, "compatibilitytool.vdf"), vdf.dumps(
-                {"compatibilitytools": {"compat_tools": {name: {"install_path": ".", "display_name": name,
-                                                                "from_oslist": "windows", "to_oslist": "linux"}}}},
-                pretty=True))
-        fake_build(os.path.join(folder, "files"), stamp, record, libraries=("lib64/wine", "lib/wine"))
-        return folder
+            return add_tool(os.path.join(self.root, "compatibilitytools.d"), name, stamp, record)
+        folder = os.path.join(library or self.root, "steamapps", "common", name)
+        if app:
+            self.add_app(app, name, library)
+        return proton_build(folder, stamp, record)
+
+
+def proton_build(folder, stamp, record):
+    write(os.path.join(folder, "proton"), "#!/usr/bin/env python3\n# Proton's script; the launcher never runs it\n")
+    write(os.path.join(folder, "toolmanifest.vdf"), vdf.dumps(
+        {"manifest": {"version": "2", "commandline": "/proton %verb%", "require_tool_appid": "1628350",
+                      "use_sessions": "1", "compatmanager_layer_name": "proton"}}, pretty=True))
+    fake_build(os.path.join(folder, "files"), stamp, record, libraries=("lib64/wine", "lib/wine"))
+    return folder
+
+
+def add_tool(tools, name, stamp, record, manifest="inside", install_path=None, internal=None):
+    """A compatibility tool in the tools' folder tools (a
+    compatibilitytools.d), described by a compatibilitytool.vdf: inside its
+    own folder, with install_path "." (manifest="inside"), or lying in tools
+    itself as NAME.vdf, with install_path relative to it or absolute
+    (manifest="beside"). Returns the tool's folder."""
+    internal = internal or name
+    if manifest == "inside":
+        folder = os.path.join(tools, name)
+        manifest_path = os.path.join(folder, "compatibilitytool.vdf")
+        install_path = install_path or "."
+    else:
+        folder = install_path if install_path and os.path.isabs(install_path) else os.path.join(tools, install_path or name)
+        manifest_path = os.path.join(tools, name + ".vdf")
+        install_path = install_path or name
+    write(manifest_path, vdf.dumps(
+        {"compatibilitytools": {"compat_tools": {internal: {"install_path": install_path, "display_name": name,
+                                                            "from_oslist": "windows", "to_oslist": "linux"}}}},
+        pretty=True))
+    return proton_build(folder, stamp, record)
 
 
 # --- Lutris ----------------------------------------------------------------

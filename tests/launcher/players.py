@@ -77,3 +77,34 @@ def fake_tool(folder, name, answer="", status=0):
 def calls(record):
     """How the dialog tool was asked: each call's arguments."""
     return [call[1:] for call in stand_ins.calls(record)]
+
+
+# What the stand-in for the system's Wine records of each call besides its
+# arguments: the environment that the launcher gave it.
+WINE_VARIABLES = ("WINEPREFIX", "WINEARCH", "WINEDEBUG", "WINEDLLPATH", "LC_ALL", "LC_CTYPE", "LC_MESSAGES")
+
+
+def stand_in_wine(folder, stamp):
+    """A folder of a stand-in for the system's Wine, bin/wine with
+    share/wine/wine.inf dated stamp beside it, that records its calls (with
+    WINE_VARIABLES) and ends at once, as if the dialog had been closed; the
+    folder to put first on the PATH, and the record."""
+    record = os.path.join(folder, "wine.calls")
+    stand_ins.program(os.path.join(folder, "bin", "wine"), record, variables=WINE_VARIABLES)
+    inf = os.path.join(folder, "share", "wine", "wine.inf")
+    os.makedirs(os.path.dirname(inf), exist_ok=True)
+    with open(inf, "w") as file:
+        file.write("[Version]\n")
+    os.utime(inf, (int(stamp), int(stamp)))
+    return os.path.join(folder, "bin"), record
+
+
+def wine_calls(record):
+    """Each call of the stand-in Wine: a dict of its variables, and its
+    arguments under "arguments"."""
+    found = []
+    for call in stand_ins.calls(record):
+        variables = dict(zip(WINE_VARIABLES, call[1 : 1 + len(WINE_VARIABLES)]))
+        variables["arguments"] = call[1 + len(WINE_VARIABLES) :]
+        found.append(variables)
+    return found

@@ -7,13 +7,12 @@ import os
 import pytest
 
 import homes
-from marquell_config.catalogue import Catalogue
 from marquell_config.wine.build_choice import choose_build
 from marquell_config.wine.prefix import Prefix, update_stamp
 
 
 def choose(home, prefix, named=False, path=None):
-    catalogue = Catalogue(str(home), path)
+    catalogue = homes.catalogue(home, path)
     return choose_build(prefix, named, catalogue.builds(), catalogue.system_wine())
 
 

@@ -6,18 +6,18 @@ import os
 import pytest
 
 import homes
-from marquell_config import catalogue, plan
+from marquell_config import plan
 from marquell_config.wine import prefix as prefixes
 from marquell_config.wine.prefix import Prefix
 
 
 def found(home):
-    return sorted(prefix.path for prefix in catalogue.Catalogue(str(home), None).marquell_prefixes())
+    return sorted(prefix.path for prefix in homes.catalogue(home).marquell_prefixes())
 
 
 def owners(home):
     return {prefix.path: (prefix.game_launcher, prefix.title, prefix.wanted_builds)
-            for prefix in catalogue.Catalogue(str(home), None).marquell_prefixes()}
+            for prefix in homes.catalogue(home).marquell_prefixes()}
 
 
 @pytest.mark.parametrize("place", [
@@ -40,8 +40,61 @@ def test_steams_linked_layout_finds_each_prefix_once_with_its_game(tmp_path, ske
     library = steam.add_library(str(tmp_path / "mnt" / "Games" / 'Steam "Library"'))
     first = steam.add_game(480, "Spacewar", sketch)
     second = steam.add_game(2000, "Marquell", sketch, library=library, version="GE-Proton8-25")
-    assert owners(tmp_path) == {first: ("Steam", "Spacewar", ["8.0-105"]),
-                                second: ("Steam", "Marquell", ["GE-Proton8-25"])}
+    # compatdata/APPID/version holds a prefix version: it names no build.
+    assert owners(tmp_path) == {first: ("Steam", "Spacewar", []), second: ("Steam", "Marquell", [])}
+
+
+def test_steam_names_the_proton_that_set_the_prefix_up_then_the_ones_it_runs_the_game_with(tmp_path, sketch):
+    steam = homes.SteamHome(str(tmp_path))
+    record = str(tmp_path / "calls")
+    valve = steam.add_proton("Proton 8.0", 1600000001, record, app=2348590)
+    copy = steam.add_proton("Proton 8.0 copy", 1600000001, record)
+    pfx = steam.add_game(480, "Spacewar", sketch, proton=copy)
+    steam.map_tools({480: "proton_8", 0: "GE-Proton8-25"})
+    assert owners(tmp_path) == {pfx: ("Steam", "Spacewar", [copy, valve, "GE-Proton8-25"])}
+
+
+@pytest.mark.parametrize("layout", ["library listed in another case, SteamApps", "Snap's hidden folder",
+                                    "Flatpak", "STEAM_DIR", "XDG_DATA_HOME"])
+def test_steams_installations_and_libraries_are_found_as_steam_finds_them(tmp_path, sketch, layout):
+    env = {}
+    if layout == "Snap's hidden folder":
+        steam = homes.SteamHome(str(tmp_path), linked=False,
+                                root=str(tmp_path / ".snap" / "data" / "steam" / "common" / ".local" / "share" / "Steam"))
+    elif layout == "Flatpak":
+        steam = homes.SteamHome(str(tmp_path), linked=False, root=str(
+            tmp_path / ".var" / "app" / "com.valvesoftware.Steam" / ".local" / "share" / "Steam"))
+        # The Flatpak's Steam sees its own folder as ~/.local/share/Steam.
+        steam.libraries = [str(tmp_path / ".local" / "share" / "Steam")]
+        steam.write_libraries()
+    elif layout in ("STEAM_DIR", "XDG_DATA_HOME"):
+        root = tmp_path / "elsewhere" / "Steam"
+        steam = homes.SteamHome(str(tmp_path), linked=False, root=str(root))
+        env = {"STEAM_DIR": str(root)} if layout == "STEAM_DIR" else {"XDG_DATA_HOME": str(root.parent)}
+    else:
+        steam = homes.SteamHome(str(tmp_path))
+    library = steam.root
+    steamapps = "steamapps"
+    if layout.startswith("library"):
+        library = steam.add_library(str(tmp_path / "mnt" / "Games" / "SteamLibrary"), steamapps="SteamApps",
+                                    listed_as=str(tmp_path / "mnt" / "games" / "steamlibrary"))
+        steamapps = "SteamApps"
+    pfx = steam.add_game(480, "Spacewar", sketch, library=library, steamapps=steamapps)
+    sketch(steam.compatdata(0, steam.root) + "/pfx")  # Steam's own, for its shader cache: no game's
+    found = {prefix.path: prefix.title for prefix in homes.catalogue(tmp_path, **env).marquell_prefixes()}
+    assert found == {pfx: "Spacewar"}
+
+
+def test_a_list_of_libraries_that_cannot_be_read_is_a_problem_not_a_silence(tmp_path, sketch):
+    steam = homes.SteamHome(str(tmp_path))
+    library = steam.add_library(str(tmp_path / "mnt" / "SteamLibrary"))
+    steam.add_game(480, "Spacewar", sketch, library=library)
+    for name in ("steamapps", "config"):
+        homes.write(os.path.join(steam.root, name, "libraryfolders.vdf"), '"libraryfolders"\n{\n\t"0"\n\t{\n')
+    catalogue = homes.catalogue(tmp_path)
+    assert catalogue.marquell_prefixes() == []
+    (problem,) = catalogue.problems()
+    assert os.path.join(steam.root, "steamapps", "libraryfolders.vdf") in problem and "missed" in problem
 
 
 @pytest.mark.parametrize("path", [
@@ -102,7 +155,7 @@ def test_a_wineprefix_naming_steams_compatdata_folder_means_its_pfx(tmp_path, sk
     path, note, refusal = plan.named_prefix(steam.compatdata(480) + "/")
     assert (path, refusal) == (pfx, None)
     assert "pfx" in note
-    assert catalogue.Catalogue(str(tmp_path), None).about(path).game_launcher == "Steam"
+    assert homes.catalogue(tmp_path).about(path).game_launcher == "Steam"
 
 
 @pytest.mark.parametrize("value, says", [
@@ -134,4 +187,4 @@ def test_the_search_reads_each_prefix_once_on_steams_linked_layout(tmp_path, ske
 
 def test_a_prefix_of_its_own_in_wineprefix_is_plain_wines(tmp_path, sketch):
     prefix = sketch(str(tmp_path / "mine"))
-    assert catalogue.Catalogue(str(tmp_path), None).about(prefix) == Prefix(prefix)
+    assert homes.catalogue(tmp_path).about(prefix) == Prefix(prefix)

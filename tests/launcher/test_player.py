@@ -12,6 +12,7 @@ import pytest
 
 import homes
 import players
+import wine_tools
 
 
 def test_help_and_unknown_arguments(release, tmp_path):
@@ -68,17 +69,59 @@ def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sk
         assert "prefix: %s" % first in again.stdout.splitlines()
 
 
-def test_started_without_a_terminal_it_asks_which_prefix_in_a_dialog(release, tmp_path, sketch):
+def two_prefixes(home, sketch, prepared_prefix):
+    """A home whose ~/.wine and a winetricks prefix both hold the settings,
+    prepared: the second, then ~/.wine."""
+    second = sketch(str(home / ".local" / "share" / "wineprefixes" / "second"), source=prepared_prefix)
+    return second, sketch(str(home / ".wine"), source=prepared_prefix)
+
+
+@pytest.mark.parametrize("tool", ["zenity", "kdialog"])
+def test_started_without_a_terminal_it_asks_which_prefix_in_a_dialog(release, tmp_path, sketch, prepared_prefix, tool):
     home = tmp_path / "home"
-    chosen = sketch(str(home / ".local" / "share" / "wineprefixes" / "second"))
-    sketch(str(home / ".wine"))
+    chosen, _ = two_prefixes(home, sketch, prepared_prefix)
     tools = str(tmp_path / "tools")
-    record = players.fake_tool(tools, "zenity", answer=chosen + "\n")
+    asked = players.fake_tool(tools, tool, answer=chosen + "\n")
+    wine, started = players.stand_in_wine(str(tmp_path / "wine"), wine_tools.inf_stamp())
+    status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
+                                   PATH=os.pathsep.join([tools, wine, os.environ["PATH"]]))
+    assert status == 0, output
+    (question,) = players.calls(asked)
+    # A row (the first, ~/.wine) is picked to begin with, so that OK always
+    # picks one.
+    first = question.index(os.path.realpath(str(home / ".wine")))
+    assert "--radiolist" in question and question[first + (2 if tool == "kdialog" else -1)] in ("on", "TRUE")
+    assert os.path.realpath(chosen) in question
+    (call,) = players.wine_calls(started)
+    assert call["WINEPREFIX"] == os.path.realpath(chosen) and call["arguments"][-1].endswith("MarquellConfig-x64.exe")
+
+
+@pytest.mark.parametrize("answer, status, asked", [("", 1, 1), ("\n", 0, 3)])
+def test_a_choice_closed_or_left_empty_ends_quietly(release, tmp_path, sketch, prepared_prefix, answer, status, asked):
+    """Cancel, Escape and the close box are an answer; OK with no row picked
+    asks again."""
+    home = tmp_path / "home"
+    two_prefixes(home, sketch, prepared_prefix)
+    tools = str(tmp_path / "tools")
+    record = players.fake_tool(tools, "zenity", answer=answer, status=status)
+    wine, started = players.stand_in_wine(str(tmp_path / "wine"), wine_tools.inf_stamp())
+    code, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
+                                 PATH=os.pathsep.join([tools, wine, os.environ["PATH"]]))
+    calls = players.calls(record)
+    assert len(calls) == asked and all("--list" in call for call in calls), calls  # no error box
+    assert code == 0 and "nothing was started" in output
+    assert players.wine_calls(started) == []
+
+
+def test_a_dry_run_answers_without_dialogs(release, tmp_path, sketch, prepared_prefix):
+    home = tmp_path / "home"
+    two_prefixes(home, sketch, prepared_prefix)
+    tools = str(tmp_path / "tools")
+    record = players.fake_tool(tools, "zenity")
     status, plan, output = players.dry_run(release, home, MARQUELL_MESSAGES=None,
                                            PATH=tools + os.pathsep + os.environ["PATH"])
-    assert status == 0 and plan["prefix"] == chosen, output
-    (asked,) = players.calls(record)
-    assert "--list" in asked and chosen in asked and os.path.join(str(home), ".wine") in asked
+    assert status == 1 and "Several Wine prefixes hold Marquell's settings" in output and plan == {}
+    assert players.calls(record) == []
 
 
 def test_started_without_a_terminal_it_shows_why_it_stopped(release, tmp_path, sketch):

@@ -1,5 +1,5 @@
-"""Steam's text KeyValues files (.vdf): libraryfolders.vdf, config.vdf,
-a Proton's toolmanifest.vdf and compatibilitytool.vdf.
+"""Steam's text KeyValues files: libraryfolders.vdf, config.vdf, the apps'
+appmanifest_APPID.acf and the compatibility tools' compatibilitytool.vdf.
 
 A file is a sequence of "key" "value" pairs and "key" { ... } blocks.
 Tokens are quoted (with \\n, \\t, \\\\ and \\" escapes) or bare; // starts

@@ -329,11 +329,12 @@ def saved_has_key(path: str, name: str) -> bool:
     """Whether a user.reg or system.reg holds the key name (relative to
     the file's root) or a key below it. Reads only the key lines: a line
     that begins with "[" is a key, as strings keep their line breaks
-    escaped and hex data continues on indented lines."""
+    escaped and hex data continues on indented lines. A file that is not
+    there holds nothing; one that cannot be read is an OSError."""
     try:
         with open(path, "rb") as file:
             data = file.read()
-    except OSError:
+    except FileNotFoundError:
         return False
     wanted = b"\n[" + saved_name(name).lower().encode("ascii", "backslashreplace")
     data = data.lower()

@@ -40,7 +40,9 @@ def fonts_folder(build: WineBuild) -> Optional[str]:
 
 
 def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[str, str], messages: Messages,
-                   keeps_locale: bool) -> None:
+                   keeps_locale: bool, scratch: Optional[str] = None) -> None:
+    """scratch: a folder for the files that Wine's regedit reads and writes,
+    where the temporary folders are on none of the prefix's drives."""
     folder = fonts_folder(build)
     registry = wine_registry.Registry()
     if prefix.exists:
@@ -58,7 +60,7 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
     plan = fonts.plan(registry, folder)
     if not plan.empty:
         try:
-            registry, added = _apply(folder, wine, env)
+            registry, added = _apply(folder, wine, env, scratch)
         except (WineError, PreparationError) as error:
             messages.warn("The prefix %s could not be prepared for Japanese text (%s); opening the dialog anyway."
                           % (prefix.path, error))
@@ -79,15 +81,21 @@ def _export(wine: List[str], env: Dict[str, str], scratch: str) -> wine_registry
     run_quietly(wine + ["regedit", "/E", "fonts.reg", "HKEY_CURRENT_USER\\" + fonts.FONTS_KEY], env, scratch)
     if not os.path.exists(target):
         return wine_registry.Registry()  # a prefix without the key yet
-    return wine_registry.read_export(target, "HKEY_CURRENT_USER")
+    try:
+        return wine_registry.read_export(target, "HKEY_CURRENT_USER")
+    except (wine_registry.FormatError, UnicodeDecodeError) as error:
+        raise PreparationError("what Wine's regedit exported of the font settings could not be read: %s" % error)
 
 
-def _apply(folder: Optional[str], wine: List[str], env: Dict[str, str]) -> Tuple[wine_registry.Registry, str]:
+def _apply(folder: Optional[str], wine: List[str], env: Dict[str, str],
+           scratch_parent: Optional[str]) -> Tuple[wine_registry.Registry, str]:
     """Imports what the live registry lacks; the registry read back, and
     what was added ("" when nothing was lacking after all)."""
     import tempfile  # only for the first start in a prefix
 
-    with tempfile.TemporaryDirectory(prefix="marquell-config.") as scratch:
+    if scratch_parent:
+        os.makedirs(scratch_parent, exist_ok=True)
+    with tempfile.TemporaryDirectory(prefix="marquell-config.", dir=scratch_parent) as scratch:
         live = _export(wine, env, scratch)
         fresh = fonts.plan(live, folder)
         if fresh.empty:

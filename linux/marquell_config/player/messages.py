@@ -4,7 +4,8 @@ Everything is written to standard error. A player who started the launcher
 from a file manager or a desktop entry has no terminal to read it in, so
 then what needs reading (a warning, why it stopped) and the choice between
 prefixes are also shown with the desktop's own dialog tool, zenity or
-kdialog, which Steam and the game launchers use too.
+kdialog, which Steam and the game launchers use too; without them, X's
+xmessage shows what needs reading, where it is installed.
 """
 
 from __future__ import annotations
@@ -19,6 +20,10 @@ if TYPE_CHECKING:
     from typing import Dict, List, Optional, Sequence, TextIO, Tuple
 
 TITLE = "MarquellConfig"
+
+
+class Cancelled(Exception):
+    """The player closed the dialog tool's choice without choosing."""
 
 
 class Messages:
@@ -42,26 +47,36 @@ class Messages:
 
     def choose(self, text: str, options: Sequence[Tuple[str, str]]) -> Optional[str]:
         """Lets the player pick one of options, (value, description) pairs,
-        in the dialog tool; None when there is no tool or nothing was
-        picked."""
-        if not self.tool:
+        in the dialog tool, the first one picked to begin with; None where
+        there is no tool that can ask. Cancelled when the player closes it
+        (Cancel, Escape, the close box)."""
+        if not self.tool or _name(self.tool) == "xmessage":
             return None
-        name = os.path.basename(self.tool[0])
-        if name == "kdialog":
-            command = self.tool + ["--title", TITLE, "--menu", text]
-            for value, description in options:
-                command += [value, "%s (%s)" % (value, description)]
+        if _name(self.tool) == "kdialog":
+            command = self.tool + ["--title", TITLE, "--radiolist", text]
+            for index, (value, description) in enumerate(options):
+                command += [value, "%s (%s)" % (value, description), "on" if index == 0 else "off"]
         else:
-            command = self.tool + ["--list", "--title", TITLE, "--text", text, "--width", "800", "--height", "300",
-                                   "--column", "Prefix", "--column", "Kept by"]
-            for value, description in options:
-                command += [value, description]
-        picked = _run(command)
-        if picked is None:
-            return None
-        picked = picked.rstrip("\n")
+            command = self.tool + ["--list", "--radiolist", "--title", TITLE, "--text", text, "--width", "800",
+                                   "--height", "300", "--column", "", "--column", "Prefix", "--column", "Kept by",
+                                   "--print-column", "2"]
+            for index, (value, description) in enumerate(options):
+                command += ["TRUE" if index == 0 else "FALSE", value, description]
         values = [value for value, _ in options]
-        return picked if picked in values else None
+        for _ in range(3):
+            answer = _ask(command)
+            if answer is None:
+                return None  # the tool did not run as it should
+            status, picked = answer
+            if status == 1:  # zenity's and kdialog's Cancel, Escape and close box
+                raise Cancelled()
+            picked = picked.rstrip("\n")
+            if status == 0 and picked in values:
+                return picked
+            if status != 0:
+                return None
+            # OK with no row picked: ask again, a few times.
+        raise Cancelled()
 
     def _write(self, text: str) -> None:
         self.stream.write("marquell-config: %s\n" % text)
@@ -70,15 +85,23 @@ class Messages:
     def _show(self, kind: str, text: str) -> None:
         if not self.tool:
             return
-        name = os.path.basename(self.tool[0])
+        name = _name(self.tool)
         if name == "kdialog":
             option = {"warning": "--sorry", "error": "--error"}[kind]
             _run(self.tool + ["--title", TITLE, option, text])
+        elif name == "xmessage":
+            _run(self.tool + ["-title", "%s: %s" % (TITLE, kind), "-center", "-buttons", "OK:0", "-default", "OK",
+                              text])
         else:
             _run(self.tool + ["--" + kind, "--title", TITLE, "--no-markup", "--width", "600", "--text", text])
 
 
-def _run(command: List[str]) -> Optional[str]:
+def _name(tool: List[str]) -> str:
+    return os.path.basename(tool[0])
+
+
+def _ask(command: List[str]) -> Optional[Tuple[int, str]]:
+    """The dialog tool's exit status and answer; None where it cannot run."""
     import subprocess  # only when a dialog is shown
 
     try:
@@ -86,29 +109,35 @@ def _run(command: List[str]) -> Optional[str]:
                               universal_newlines=True, check=False)
     except OSError:
         return None
-    return done.stdout if done.returncode == 0 else None
+    return done.returncode, done.stdout
+
+
+def _run(command: List[str]) -> None:
+    _ask(command)
 
 
 def dialog_tool(env: Dict[str, str]) -> Optional[List[str]]:
     """The desktop's dialog tool: kdialog on KDE's desktop (a Steam Deck's),
-    zenity elsewhere, whichever is there."""
+    zenity elsewhere, whichever is there; else X's own xmessage, which
+    shows messages but cannot ask."""
     path = env.get("PATH")
     names = ["zenity", "kdialog"]
     if "KDE" in env.get("XDG_CURRENT_DESKTOP", "").upper():
         names.reverse()
-    for name in names:
+    for name in names + ["xmessage"]:
         found = which(name, path)
         if found:
             return [found]
     return None
 
 
-def for_this_start(env: Dict[str, str], has_display: bool) -> Messages:
+def for_this_start(env: Dict[str, str], has_display: bool, dialogs: bool = True) -> Messages:
     """Messages on standard error, and in dialogs when the launcher was not
     started from a terminal and a display is there to show them on.
-    MARQUELL_MESSAGES=terminal keeps them on standard error alone."""
+    MARQUELL_MESSAGES=terminal (or dialogs False: a dry run serves scripts
+    too) keeps them on standard error alone."""
     started_from_terminal = any(stream.isatty() for stream in (sys.stdin, sys.stderr) if stream is not None)
     tool = None
-    if not started_from_terminal and has_display and env.get("MARQUELL_MESSAGES") != "terminal":
+    if dialogs and not started_from_terminal and has_display and env.get("MARQUELL_MESSAGES") != "terminal":
         tool = dialog_tool(env)
     return Messages(sys.stderr, tool)

@@ -7,8 +7,9 @@ from __future__ import annotations
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Iterator, Optional
+    from typing import Iterator, List, Optional
 
+    from ..host import Home
     from ..wine.builds import WineBuild
     from ..wine.prefix import Prefix
 
@@ -21,8 +22,11 @@ class Source:
 
     NAME: Optional[str] = None
 
-    def __init__(self, home: str) -> None:
+    def __init__(self, home: Home) -> None:
         self.home = home
+        # What could not be read, in words for the player: a prefix may be
+        # behind it that the search misses.
+        self.problems: List[str] = []
 
     def prefixes(self) -> Iterator[Prefix]:
         """Its prefixes, as cheaply as they can be listed (there may be

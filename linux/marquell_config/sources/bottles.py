@@ -4,9 +4,10 @@ A bottle is <bottles>/<Path>/bottle.yml, written by PyYAML (libyaml's safe
 dumper, indent 4): "Runner" names the runner (a folder of <base>/runners,
 or "sys-..." for the Wine on the PATH), "Path" the bottle's folder, an
 absolute one when "Custom_Path" is true. A bottle kept elsewhere leaves a
-placeholder.yml whose "Path" points there. <bottles> is <base>/bottles
-unless data.yml's custom_bottles_path moves it; <base> is
-~/.local/share/bottles, or the Flatpak's
+placeholder.yml whose "Path" points there; a bottle of the Steam
+environment lies in <base>/steam. <bottles> is <base>/bottles, unless
+data.yml's custom_bottles_path moves it. <base> is $XDG_DATA_HOME/bottles
+(~/.local/share/bottles without it), or the Flatpak's
 ~/.var/app/com.usebottles.bottles/data/bottles.
 """
 
@@ -16,7 +17,7 @@ import os
 
 from ..host import listdir
 from ..wine.builds import SYSTEM, WineBuild, builds_below
-from ..wine.prefix import Prefix, prefix_inside
+from ..wine.prefix import Prefix, prefix_inside, prefixes_in
 from . import Source
 from .settings_files import read_yaml, string
 
@@ -24,16 +25,16 @@ TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Any, Dict, Iterator, List
 
+    from ..host import Home
+
 
 class Bottles(Source):
     NAME = "Bottles"
 
-    def __init__(self, home: str) -> None:
+    def __init__(self, home: Home) -> None:
         super().__init__(home)
-        self.bases = [
-            os.path.join(home, ".local", "share", "bottles"),
-            os.path.join(home, ".var", "app", "com.usebottles.bottles", "data", "bottles"),
-        ]
+        self.bases = home.data_folders("bottles") + [
+            home.join(".var", "app", "com.usebottles.bottles", "data", "bottles")]
 
     def bottle_folders(self, base: str) -> List[str]:
         folders = [os.path.join(base, "bottles")]
@@ -57,6 +58,10 @@ class Bottles(Source):
                     if path is not None:
                         yield Prefix(path, game_launcher=self.NAME, title=string(settings, "Name") or name,
                                      wanted_builds=_runner(settings))
+            for name, path in prefixes_in(os.path.join(base, "steam")):
+                settings = read_yaml(os.path.join(path, "bottle.yml"))
+                yield Prefix(path, game_launcher=self.NAME, title=string(settings, "Name") or name,
+                             wanted_builds=_runner(settings))
 
     def builds(self) -> Iterator[WineBuild]:
         for base in self.bases:

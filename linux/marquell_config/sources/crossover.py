@@ -4,8 +4,6 @@ Wine starts a program in a bottle named with --bottle."""
 
 from __future__ import annotations
 
-import os
-
 from ..wine.builds import WineBuild, build_in
 from ..wine.prefix import Prefix, prefixes_in
 from . import Source
@@ -19,11 +17,11 @@ class CrossOver(Source):
     NAME = "CrossOver"
 
     def prefixes(self) -> Iterator[Prefix]:
-        for name, path in prefixes_in(os.path.join(self.home, ".cxoffice")):
+        for name, path in prefixes_in(self.home.join(".cxoffice")):
             yield Prefix(path, game_launcher=self.NAME, title=name)
 
     def builds(self) -> Iterator[WineBuild]:
-        for folder in ("/opt/cxoffice", os.path.join(self.home, "cxoffice")):
+        for folder in ("/opt/cxoffice", self.home.join("cxoffice")):
             build = build_in(folder, self.NAME, "CrossOver")
             if build is not None:
                 build.bottles = True

@@ -1,21 +1,31 @@
 """Lutris: the prefixes of its Wine games and its Wine runners.
 
-A game's settings are <config>/games/<slug>-<time>.yml, written by PyYAML:
-"game: prefix:" names the prefix (else it lies above "game: exe:"), and
-"wine: version:" the runner, else <config>/runners/wine.yml names it.
-<config> is ~/.config/lutris where that folder exists, else
-~/.local/share/lutris (Lutris 0.5.15 and later); the Flatpak keeps both under
-~/.var/app/net.lutris.Lutris. Runners are <data>/runners/wine/<version>
-(Protons too since 0.5.20; runners/proton before), or where runner_dir in
-lutris.conf says. New games go to ~/Games/<slug> unless system.yml's
-game_path says otherwise.
+Lutris keeps its data in $XDG_DATA_HOME/lutris (~/.local/share/lutris) and
+its settings in $XDG_CONFIG_HOME/lutris (~/.config/lutris) where that folder
+exists, else with the data (0.5.15 and later); the Flatpak keeps both under
+~/.var/app/net.lutris.Lutris. Its library is the SQLite database pga.db in
+the data folder (or where lutris.conf's pga_path says), whose table games
+has a row a game: its name, its runner, its folder (directory) and the name
+of its settings file (configpath: games/<configpath>.yml). Lutris reads the
+settings files that rows name and no others; where there is no database
+(or it cannot be read), every file in games/ is taken.
+
+A game's settings, written by PyYAML: "game: prefix:" names the prefix;
+without it Lutris looks for one around the game's program ("game: exe:",
+taken in the game's folder when it is relative): in the program's folder
+and each folder above it, a prefix (drive_c/ and user.reg) or one kept in
+its prefix/ or pfx/. "wine: version:" names the runner, else
+runners/wine.yml does. Runners are <data>/runners/wine/<version> (Protons
+too since 0.5.20; runners/proton before), or where lutris.conf's runner_dir
+says. New games go to ~/Games/<slug> unless system.yml's game_path says
+otherwise.
 """
 
 from __future__ import annotations
 
 import os
 
-from ..host import expand_home, listdir
+from ..host import listdir
 from ..wine.builds import WineBuild, builds_below
 from ..wine.prefix import Prefix, prefix_inside, prefixes_in
 from . import Source
@@ -23,88 +33,161 @@ from .settings_files import mapping, read_yaml, string
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Any, Dict, Iterator, List, Optional
+    from typing import Any, Dict, Iterator, List, Optional, Tuple
+
+    from ..host import Home
+
+# The columns of pga.db's games that the launcher reads; every version of
+# Lutris since 0.5.2 has them, in an order that has changed.
+_COLUMNS = ("name", "runner", "directory", "installed", "configpath")
+
+
+class Installation:
+    """One Lutris: its settings folder and its data folder."""
+
+    def __init__(self, config_home: str, data_home: str) -> None:
+        self.data = os.path.join(data_home, "lutris")
+        config = os.path.join(config_home, "lutris")
+        self.config = config if os.path.isdir(config) else self.data
+        self.settings = _lutris_conf(os.path.join(self.config, "lutris.conf"))
+
+    def game_folders(self) -> List[str]:
+        """Where its games' settings are: the settings folder's games/, and
+        the other's, where an older Lutris may have left them."""
+        return list(dict.fromkeys([os.path.join(self.config, "games"), os.path.join(self.data, "games")]))
+
+    def database(self) -> str:
+        return self.settings.get("pga_path") or os.path.join(self.data, "pga.db")
+
+    def runners(self) -> str:
+        return self.settings.get("runner_dir") or os.path.join(self.data, "runners")
 
 
 class Lutris(Source):
     NAME = "Lutris"
 
-    def __init__(self, home: str) -> None:
+    def __init__(self, home: Home) -> None:
         super().__init__(home)
-        native = (os.path.join(home, ".config", "lutris"), os.path.join(home, ".local", "share", "lutris"))
-        flatpak = os.path.join(home, ".var", "app", "net.lutris.Lutris")
-        sandboxed = (os.path.join(flatpak, "config", "lutris"), os.path.join(flatpak, "data", "lutris"))
-        # (config folder, data folder) of each installation; both config
-        # folders are read, as files are not moved when Lutris changes.
-        self.installations = [(native[0], native[1]), (native[1], native[1]), (sandboxed[0], sandboxed[1]),
-                              (sandboxed[1], sandboxed[1])]
-
-    def expand(self, path: str) -> str:
-        return expand_home(path, self.home)
+        flatpak = home.join(".var", "app", "net.lutris.Lutris")
+        pairs = [(home.config, home.data), (home.join(".config"), home.join(".local", "share")),
+                 (os.path.join(flatpak, "config"), os.path.join(flatpak, "data"))]
+        self.installations = [Installation(home.expand(config), home.expand(data))
+                              for config, data in dict.fromkeys(pairs)]
 
     def prefixes(self) -> Iterator[Prefix]:
-        seen = set()
-        for config, _ in self.installations:
-            if config in seen:
-                continue
-            seen.add(config)
-            default = string(mapping(read_yaml(os.path.join(config, "runners", "wine.yml")).get("wine")), "version")
-            games = os.path.join(config, "games")
-            for name in listdir(games):
-                if not name.endswith(".yml"):
-                    continue
-                document = read_yaml(os.path.join(games, name))
-                game = mapping(document.get("game"))
-                version = string(mapping(document.get("wine")), "version") or default
-                path = self._game_prefix(game)
+        for lutris in self.installations:
+            default = string(mapping(read_yaml(os.path.join(lutris.config, "runners", "wine.yml")).get("wine")),
+                             "version")
+            for title, settings, folder in self._games(lutris):
+                game = mapping(settings.get("game"))
+                version = string(mapping(settings.get("wine")), "version") or default
+                path = self._game_prefix(game, folder)
                 if path is not None:
-                    slug = name[: -len(".yml")].rsplit("-", 1)[0]
-                    yield Prefix(path, game_launcher=self.NAME, title=slug, wanted_builds=[version] if version else [])
+                    yield Prefix(path, game_launcher=self.NAME, title=title, wanted_builds=[version] if version else [])
         for root in self._game_roots():
             for name, path in prefixes_in(root):
                 yield Prefix(path, game_launcher=self.NAME, title=name)
 
-    def _game_prefix(self, game: Dict[str, Any]) -> Optional[str]:
+    def _games(self, lutris: Installation) -> Iterator[Tuple[str, Dict[str, Any], Optional[str]]]:
+        """(title, settings, folder) of each Wine game of an installation."""
+        rows = self._library(lutris)
+        if rows is None:
+            for games in lutris.game_folders():
+                for name in listdir(games):
+                    if name.endswith(".yml"):
+                        yield name[: -len(".yml")].rsplit("-", 1)[0], read_yaml(os.path.join(games, name)), None
+            return
+        for row in rows:
+            if row.get("runner") != "wine" or not row.get("installed") or not row.get("configpath"):
+                continue
+            for games in lutris.game_folders():
+                file = os.path.join(games, "%s.yml" % row["configpath"])
+                if os.path.isfile(file):
+                    title = row.get("name")
+                    yield (title if isinstance(title, str) and title else str(row["configpath"]), read_yaml(file),
+                           row.get("directory"))
+                    break
+
+    def _library(self, lutris: Installation) -> Optional[List[Dict[str, Any]]]:
+        """The rows of pga.db's games, or None where there is no database."""
+        path = lutris.database()
+        if not os.path.isfile(path):
+            return None
+        import sqlite3  # only where Lutris keeps a library
+
+        try:
+            # Read-only: Lutris may be running and writing it.
+            with sqlite3.connect("file:%s?mode=ro" % _uri_path(path), uri=True) as connection:
+                present = {row[1] for row in connection.execute("PRAGMA table_info(games)")}
+                columns = [column for column in _COLUMNS if column in present]
+                if "configpath" not in columns:
+                    raise sqlite3.DatabaseError("it has no table of games")
+                rows = connection.execute("SELECT %s FROM games" % ", ".join(columns)).fetchall()
+            connection.close()
+        except sqlite3.Error as error:
+            self.problems.append("Lutris' library %s could not be read (%s)." % (path, error))
+            return None
+        return [dict(zip(columns, row)) for row in rows]
+
+    def _game_prefix(self, game: Dict[str, Any], folder: Optional[str]) -> Optional[str]:
         prefix = string(game, "prefix")
         if prefix:
-            return prefix_inside(self.expand(prefix))
+            return prefix_inside(self.home.expand(prefix))
         exe = string(game, "exe")
-        if exe and os.path.isabs(self.expand(exe)):
-            # Lutris looks for the prefix above the game's program.
-            folder = os.path.dirname(self.expand(exe))
-            while folder not in ("/", ""):
-                for candidate in (folder, os.path.join(folder, "prefix"), os.path.join(folder, "pfx")):
-                    if os.path.isdir(os.path.join(candidate, "drive_c")) and prefix_inside(candidate) == candidate:
-                        return candidate
-                folder = os.path.dirname(folder)
-        return None
+        if exe is None:
+            return None
+        exe = self.home.expand(exe)
+        if not os.path.isabs(exe):
+            if not isinstance(folder, str) or not folder:
+                return None
+            exe = os.path.join(self.home.expand(folder), exe)
+        return _prefix_around(exe)
 
     def _game_roots(self) -> List[str]:
         """~/Games, and where system.yml's game_path puts new games."""
-        roots = [os.path.join(self.home, "Games")]
-        for config, _ in self.installations:
-            game_path = string(mapping(read_yaml(os.path.join(config, "system.yml")).get("system")), "game_path")
+        roots = [self.home.join("Games")]
+        for lutris in self.installations:
+            game_path = string(mapping(read_yaml(os.path.join(lutris.config, "system.yml")).get("system")),
+                               "game_path")
             if game_path:
-                roots.append(self.expand(game_path))
+                roots.append(self.home.expand(game_path))
         return list(dict.fromkeys(roots))
 
-    def runner_folders(self) -> List[str]:
-        folders = []
-        for config, data in self.installations:
-            runners = os.path.join(data, "runners")
-            conf = os.path.join(config, "lutris.conf")
-            if os.path.isfile(conf):
-                import configparser  # Lutris' own settings, an INI file
-
-                settings = configparser.ConfigParser(interpolation=None)
-                try:
-                    settings.read(conf, encoding="utf-8")
-                    runners = self.expand(settings.get("lutris", "runner_dir", fallback=runners) or runners)
-                except (configparser.Error, UnicodeDecodeError):
-                    pass
-            folders += [os.path.join(runners, "wine"), os.path.join(runners, "proton")]
-        return list(dict.fromkeys(folders))
-
     def builds(self) -> Iterator[WineBuild]:
-        for folder in self.runner_folders():
+        folders: List[str] = []
+        for lutris in self.installations:
+            runners = self.home.expand(lutris.runners())
+            folders += [os.path.join(runners, "wine"), os.path.join(runners, "proton")]
+        for folder in dict.fromkeys(folders):
             yield from builds_below(folder, self.NAME)
+
+
+def _prefix_around(exe: str) -> Optional[str]:
+    """The prefix that Lutris finds around a program: in the program's
+    folder or one above it, a prefix or one kept in its prefix/ or pfx/."""
+    folder = exe
+    while folder not in ("/", ""):
+        folder = os.path.dirname(folder)
+        for candidate in (folder, os.path.join(folder, "prefix"), os.path.join(folder, "pfx")):
+            if os.path.isdir(os.path.join(candidate, "drive_c")) and os.path.exists(os.path.join(candidate, "user.reg")):
+                return prefix_inside(candidate)
+    return None
+
+
+def _uri_path(path: str) -> str:
+    """A path as SQLite's file: URIs write it."""
+    return "".join("%%%02X" % ord(c) if c in "%?#" else c for c in path)
+
+
+def _lutris_conf(path: str) -> Dict[str, str]:
+    """lutris.conf's [lutris] settings (an INI file)."""
+    if not os.path.isfile(path):
+        return {}
+    import configparser  # only where Lutris left its settings
+
+    settings = configparser.ConfigParser(interpolation=None)
+    try:
+        settings.read(path, encoding="utf-8")
+        return dict(settings.items("lutris")) if settings.has_section("lutris") else {}
+    except (configparser.Error, UnicodeDecodeError):
+        return {}

@@ -16,6 +16,8 @@ TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, Iterator
 
+    from ..host import Home
+
 
 def settings(prefix: str) -> Dict[str, str]:
     """A prefix's playonlinux.cfg; PlayOnLinux takes a key's first line."""
@@ -34,9 +36,9 @@ def settings(prefix: str) -> Dict[str, str]:
 class PlayOnLinux(Source):
     NAME = "PlayOnLinux"
 
-    def __init__(self, home: str) -> None:
+    def __init__(self, home: Home) -> None:
         super().__init__(home)
-        self.root = os.path.join(home, ".PlayOnLinux")
+        self.root = home.join(".PlayOnLinux")  # whatever XDG says
 
     def prefixes(self) -> Iterator[Prefix]:
         for name, path in prefixes_in(os.path.join(self.root, "wineprefix")):

@@ -25,15 +25,20 @@ def read_yaml(path: str) -> Dict[str, Any]:
 
 def read_json(path: str) -> Dict[str, Any]:
     """A JSON file as Heroic writes them, as a mapping."""
+    return mapping(load_json(path))
+
+
+def load_json(path: str) -> Any:
+    """A JSON file's value; None where there is none."""
     if not os.path.isfile(path):
-        return {}
+        return None
     import json  # only where a game launcher left such files
 
     try:
         with open(path, encoding="utf-8") as file:
-            return mapping(json.load(file))
+            return json.load(file)
     except (OSError, ValueError):
-        return {}
+        return None
 
 
 def mapping(value: Any) -> Dict[str, Any]:

@@ -1,11 +1,33 @@
 """Steam: its installations, their libraries, the Proton prefixes of the
-games (steamapps/compatdata/APPID/pfx) and the Protons that run them
-(steamapps/common/* and compatibilitytools.d/*).
+games (<library>/steamapps/compatdata/APPID/pfx) and the Protons that run
+them, read as Steam reads its files:
 
-One Steam is often reachable by several names (~/.steam/steam and
-~/.steam/root link to ~/.local/share/Steam, and both libraryfolders.vdf
-files list the same libraries): each installation and library is looked at
-once, by its real path.
+- An installation is $STEAM_DIR, ~/.steam/steam, ~/.steam/root,
+  $XDG_DATA_HOME/Steam, ~/.local/share/Steam, the Flatpak's or the Snap's
+  (in ~/snap or, with its hidden folder, ~/.snap/data); several of these
+  names often lead to one folder, which is looked at once, by its real path.
+- Its libraries are listed in steamapps/libraryfolders.vdf and
+  config/libraryfolders.vdf. Steam compares their paths without regard to
+  case, and a library's steamapps folder may have any case (SteamApps, as
+  copied from Windows).
+- Compatibility tools are the Protons installed as games
+  (steamapps/common/*), and those of the folders that Steam reads tools
+  from: ~/.steam/root/compatibilitytools.d (and each installation's), the
+  folders that STEAM_EXTRA_COMPAT_TOOLS_PATHS lists, and
+  /usr/share/steam/compatibilitytools.d and /usr/local/share/steam/...; a
+  tool there is described by a compatibilitytool.vdf manifest in its folder
+  or by a manifest lying in the tools' folder itself, whose install_path is
+  ".", a path relative to the manifest or an absolute one. umu, which
+  Lutris and Heroic run Protons with, keeps its own in
+  $XDG_DATA_HOME/Steam/compatibilitytools.d and $XDG_DATA_HOME/umu/...
+- A game's name is in its library's appmanifest_APPID.acf (AppState/name,
+  or AppState/UserConfig/name in old ones). The Proton that last set a
+  prefix up names its own folder in compatdata/APPID/config_info (Proton
+  5.13 and later); the tool that Steam runs the game with is config.vdf's
+  CompatToolMapping for the game, else for every game ("0"), by its
+  internal name (a Valve Proton's, such as proton_8, names the Steam app
+  that it is). compatdata/APPID/version holds a prefix version ("8.0-103"),
+  which names no tool.
 """
 
 from __future__ import annotations
@@ -20,19 +42,59 @@ from . import Source
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, Iterator, List, Optional
+    from typing import Dict, Iterator, List, Optional, Tuple
 
+    from ..host import Home
 
-_ROOTS = (
+_FLATPAK = ".var/app/com.valvesoftware.Steam"
+_INSTALLATIONS = (
     ".steam/steam",
     ".steam/root",
     ".steam/debian-installation",
     ".local/share/Steam",
-    ".var/app/com.valvesoftware.Steam/.local/share/Steam",
-    ".var/app/com.valvesoftware.Steam/data/Steam",
+    _FLATPAK + "/.local/share/Steam",
+    _FLATPAK + "/data/Steam",
     "snap/steam/common/.local/share/Steam",
+    ".snap/data/steam/common/.local/share/Steam",
 )
 _SYSTEM_TOOLS = ("/usr/share/steam/compatibilitytools.d", "/usr/local/share/steam/compatibilitytools.d")
+
+# Valve's Protons by the internal names that CompatToolMapping uses, and the
+# Steam apps that they are, as Steam's logs/compat_log.txt registers them
+# ("Registering tool proton_8, AppID 2348590"); the log of the player's
+# Steam adds the ones that came later.
+_VALVE_TOOLS = {
+    "proton_37": "858280", "proton_316": "961940", "proton_42": "1054830", "proton_411": "1113280",
+    "proton_5": "1245040", "proton_513": "1420170", "proton_63": "1580130", "proton_7": "1887720",
+    "proton_8": "2348590", "proton_9": "2805730", "proton_10": "3658110", "proton_experimental": "1493710",
+    "proton_hotfix": "2180100",
+}
+
+
+def steamapps_folders(folder: str) -> List[str]:
+    """The folder's steamapps folders, in any case ("steamapps" first, as
+    Steam makes it)."""
+    names = [name for name in listdir(folder) if name.casefold() == "steamapps"
+             and os.path.isdir(os.path.join(folder, name))]
+    return [os.path.join(folder, name) for name in sorted(names, reverse=True)]
+
+
+def existing_path(path: str) -> str:
+    """path as it is on disk, each part found without regard to case where
+    it is not there as written (Steam compares library paths so)."""
+    if os.path.exists(path) or not os.path.isabs(path):
+        return path
+    found = "/"
+    for part in path.strip("/").split("/"):
+        exact = os.path.join(found, part)
+        if os.path.exists(exact):
+            found = exact
+            continue
+        matches = [name for name in listdir(found) if name.casefold() == part.casefold()]
+        if not matches:
+            return path
+        found = os.path.join(found, matches[0])
+    return found
 
 
 class Steam(Source):
@@ -40,7 +102,7 @@ class Steam(Source):
 
     NAME = "Steam"
 
-    def __init__(self, home: str) -> None:
+    def __init__(self, home: Home) -> None:
         super().__init__(home)
         self._roots: Optional[List[str]] = None
         self._libraries: Optional[List[str]] = None
@@ -48,10 +110,14 @@ class Steam(Source):
     def roots(self) -> List[str]:
         """Each Steam installation once, by its real path."""
         if self._roots is None:
+            candidates = [self.home.join(relative) for relative in _INSTALLATIONS]
+            candidates[3:3] = self.home.data_folders("Steam")[:1]
+            chosen = self.home.env.get("STEAM_DIR", "")
+            if os.path.isabs(chosen):
+                candidates.insert(0, chosen)
             seen: Dict[str, None] = {}
-            for relative in _ROOTS:
-                folder = os.path.join(self.home, relative)
-                if os.path.isdir(os.path.join(folder, "steamapps")) or os.path.isdir(os.path.join(folder, "config")):
+            for folder in candidates:
+                if steamapps_folders(folder) or os.path.isdir(os.path.join(folder, "config")):
                     seen.setdefault(os.path.realpath(folder))
             self._roots = list(seen)
         return self._roots
@@ -63,111 +129,229 @@ class Steam(Source):
             seen: Dict[str, None] = {}
             for root in self.roots():
                 seen.setdefault(root)
-                for listed in library_folders(root):
-                    real = os.path.realpath(listed)
-                    if os.path.isdir(os.path.join(real, "steamapps")):
+                for listed in self._library_folders(root):
+                    real = os.path.realpath(existing_path(listed))
+                    if steamapps_folders(real):
                         seen.setdefault(real)
             self._libraries = list(seen)
         return self._libraries
 
+    def _library_folders(self, root: str) -> List[str]:
+        """The libraries that an installation's libraryfolders.vdf files
+        list: "libraryfolders" { "0" { "path" "..." } } today, and
+        "LibraryFolders" { "1" "..." } in older Steams. A file that cannot
+        be read is a problem: the libraries it lists would be missed."""
+        found: List[str] = []
+        failed: List[str] = []
+        read = False
+        files = [os.path.join(folder, "libraryfolders.vdf") for folder in steamapps_folders(root)]
+        for path in files + [os.path.join(root, "config", "libraryfolders.vdf")]:
+            if not os.path.exists(path):
+                continue
+            try:
+                document = steam_vdf.load(path)
+            except (OSError, steam_vdf.FormatError) as error:
+                failed.append("%s (%s)" % (path, getattr(error, "strerror", None) or error))
+                continue
+            read = True
+            folders = document.section("libraryfolders")
+            for key, entry in folders.items if folders is not None else ():
+                listed = entry.string("path") if isinstance(entry, steam_vdf.Section) else entry
+                if key.isdigit() and listed:
+                    found.append(self._as_seen_from_here(root, listed))
+        if failed and not read:
+            self.problems.append("Steam's list of its libraries %s could not be read, so the games' prefixes in "
+                                 "its other libraries may have been missed." % " and ".join(failed))
+        return found
+
+    def _as_seen_from_here(self, root: str, path: str) -> str:
+        """A library path as an installation lists it: the Flatpak's Steam
+        sees its own folder as ~/.local/share/Steam."""
+        flatpak = os.path.realpath(self.home.join(_FLATPAK))
+        if root.startswith(flatpak + os.sep) and path.rstrip("/") == self.home.join(".local", "share", "Steam"):
+            return root
+        return path
+
     def prefixes(self) -> Iterator[Prefix]:
         for library in self.libraries():
-            compatdata = os.path.join(library, "steamapps", "compatdata")
-            for app in listdir(compatdata):
-                folder = os.path.join(compatdata, app)
-                pfx = os.path.join(folder, "pfx")
-                if is_prefix(pfx):
-                    yield Prefix(pfx, game_launcher=self.NAME, steam_compat=folder)
+            for steamapps in steamapps_folders(library):
+                compatdata = os.path.join(steamapps, "compatdata")
+                # Games only: compatdata/0 is Steam's own, for its shader
+                # cache; a name with a dot is a copy that was put aside.
+                for app in listdir(compatdata):
+                    folder = os.path.join(compatdata, app)
+                    pfx = os.path.join(folder, "pfx")
+                    if app.isdigit() and app != "0" and is_prefix(pfx):
+                        yield Prefix(pfx, game_launcher=self.NAME, origin=folder)
 
     def details(self, prefix: Prefix) -> Prefix:
-        """The game's name and the Proton that last ran it (read only for
-        the prefixes that matter: a library may hold hundreds)."""
-        if prefix.steam_compat is None:
+        """The game's name, and the Protons that last set up the prefix and
+        that Steam runs the game with (read only for the prefixes that
+        matter: a library may hold hundreds)."""
+        if prefix.origin is None:
             return prefix
-        compat = prefix.steam_compat.rstrip(os.sep)  # <library>/steamapps/compatdata/APPID
-        library = os.path.dirname(os.path.dirname(os.path.dirname(compat)))
-        return prefix.replace(title=app_name(library, os.path.basename(compat)),
-                              wanted_builds=_last_proton(prefix.steam_compat))
+        app = os.path.basename(prefix.origin.rstrip(os.sep))
+        manifest = self._app_manifest(app)
+        title = None
+        if manifest is not None:
+            name = manifest.find("AppState", "name") or manifest.find("AppState", "UserConfig", "name")
+            title = name if isinstance(name, str) and name else None
+        wanted = [folder for folder in (_proton_of(prefix.origin),) if folder]
+        for tool in self._compat_tools(app):
+            wanted.append(self._valve_tool_folder(tool) or tool)
+        return prefix.replace(title=title, wanted_builds=list(dict.fromkeys(wanted)))
+
+    def _app_manifest(self, app: str) -> Optional[steam_vdf.Section]:
+        """A Steam app's appmanifest_APPID.acf, from whichever library holds it."""
+        for library in self.libraries():
+            for steamapps in steamapps_folders(library):
+                try:
+                    return steam_vdf.load(os.path.join(steamapps, "appmanifest_%s.acf" % app))
+                except (OSError, steam_vdf.FormatError):
+                    continue
+        return None
+
+    def _compat_tools(self, app: str) -> List[str]:
+        """The tools that config.vdf's CompatToolMapping names for the game,
+        then for every game."""
+        tools: List[str] = []
+        for root in self.roots():
+            try:
+                config = steam_vdf.load(os.path.join(root, "config", "config.vdf"))
+            except (OSError, steam_vdf.FormatError):
+                continue
+            mapping = config.find("InstallConfigStore", "Software", "Valve", "Steam", "CompatToolMapping")
+            if not isinstance(mapping, steam_vdf.Section):
+                continue
+            for key in (app, "0"):
+                name = mapping.find(key, "name")
+                if isinstance(name, str) and name:
+                    tools.append(name)
+        return tools
+
+    def _valve_tool_folder(self, tool: str) -> Optional[str]:
+        """The folder of a Valve Proton named by its internal name, where
+        its Steam app is installed."""
+        app = self._registered_tools().get(tool) or _VALVE_TOOLS.get(tool)
+        manifest = self._app_manifest(app) if app else None
+        installdir = manifest.find("AppState", "installdir") if manifest is not None else None
+        if not isinstance(installdir, str) or not installdir:
+            return None
+        for library in self.libraries():
+            for steamapps in steamapps_folders(library):
+                folder = os.path.join(steamapps, "common", installdir)
+                if os.path.isdir(folder):
+                    return folder
+        return None
+
+    def _registered_tools(self) -> Dict[str, str]:
+        """internal name: app id, as Steam's compat_log.txt registers them."""
+        tools: Dict[str, str] = {}
+        for root in self.roots():
+            try:
+                with open(os.path.join(root, "logs", "compat_log.txt"), encoding="utf-8", errors="replace") as log:
+                    for line in log:
+                        _, found, rest = line.partition("Registering tool ")
+                        name, comma, app = rest.partition(", AppID ")
+                        if found and comma and app.strip().isdigit():
+                            tools.setdefault(name.strip(), app.strip())
+            except OSError:
+                continue
+        return tools
 
     def builds(self) -> Iterator[WineBuild]:
-        folders: List[str] = []
-        for library in self.libraries():
-            common = os.path.join(library, "steamapps", "common")
-            folders += [os.path.join(common, name) for name in listdir(common)]
-        # umu (which Lutris and Heroic run Protons with) puts the Protons it
-        # downloads into ~/.local/share/Steam/compatibilitytools.d, Steam or
-        # not, and keeps some in ~/.local/share/umu/compatibilitytools.
-        own = [os.path.join(root, "compatibilitytools.d") for root in self.roots()]
-        umu = [os.path.join(self.home, ".local", "share", "Steam", "compatibilitytools.d"),
-               os.path.join(self.home, ".local", "share", "umu", "compatibilitytools")]
-        for tools in own + umu + list(_SYSTEM_TOOLS):
-            folders += [os.path.join(tools, name) for name in listdir(tools)]
         seen = set()
-        for folder in folders:
-            real = os.path.realpath(folder)
-            if real in seen or not os.path.isfile(os.path.join(folder, "proton")):
-                continue
-            seen.add(real)
-            build = build_in(folder, self.NAME, tool_name(folder))
+        for build in self._tools():
+            real = os.path.realpath(build.root)
+            if real not in seen:
+                seen.add(real)
+                yield build
+
+    def _tools(self) -> Iterator[WineBuild]:
+        """The Protons installed as games, then the tools of each tools'
+        folder, the folders that Steam prefers first."""
+        for library in self.libraries():
+            for steamapps in steamapps_folders(library):
+                common = os.path.join(steamapps, "common")
+                for name in listdir(common):
+                    folder = os.path.join(common, name)
+                    if os.path.isfile(os.path.join(folder, "proton")):
+                        build = build_in(folder, self.NAME)
+                        if build is not None:
+                            yield build
+        for tools in self.tool_folders():
+            yield from _tools_in(tools, self.NAME)
+
+    def tool_folders(self) -> List[str]:
+        roots = [self.home.join(".steam", "root")] + self.roots()
+        extra = [path for path in self.home.env.get("STEAM_EXTRA_COMPAT_TOOLS_PATHS", "").split(":")
+                 if os.path.isabs(path)]
+        umu = self.home.data_folders("Steam", "compatibilitytools.d") + self.home.data_folders("umu",
+                                                                                            "compatibilitytools")
+        folders = [os.path.join(root, "compatibilitytools.d") for root in roots] + extra + umu + list(_SYSTEM_TOOLS)
+        return list(dict.fromkeys(folders))
+
+
+def _tools_in(tools: str, owner: str) -> Iterator[WineBuild]:
+    """The tools of one tools' folder: those its manifests describe, and
+    folders with a proton script of their own."""
+    described = set()
+    manifests = [os.path.join(tools, name, "compatibilitytool.vdf") for name in listdir(tools)]
+    manifests += [os.path.join(tools, name) for name in listdir(tools) if name.endswith(".vdf")]
+    for manifest in manifests:
+        tool = _manifest_tool(manifest)
+        if tool is None:
+            continue
+        internal, display, install_path = tool
+        folder = os.path.dirname(manifest)
+        candidates = [os.path.join(folder, install_path)]
+        if not os.path.isabs(install_path) and folder != tools:
+            candidates.append(os.path.join(tools, install_path))  # as some readers of Steam's rules take it
+        for candidate in candidates:
+            build = build_in(os.path.normpath(candidate), owner, display or internal, aliases=[internal])
+            if build is not None:
+                described.add(os.path.realpath(build.folder))
+                yield build
+                break
+    for name in listdir(tools):
+        folder = os.path.join(tools, name)
+        if os.path.realpath(folder) not in described and os.path.isfile(os.path.join(folder, "proton")):
+            build = build_in(folder, owner)
             if build is not None:
                 yield build
 
 
-def library_folders(root: str) -> List[str]:
-    """The libraries that an installation's libraryfolders.vdf files list:
-    "libraryfolders" { "0" { "path" "..." } } today, and "LibraryFolders"
-    { "1" "..." } in older Steams."""
-    found = []
-    for relative in ("steamapps/libraryfolders.vdf", "config/libraryfolders.vdf"):
-        try:
-            document = steam_vdf.load(os.path.join(root, relative))
-        except (OSError, steam_vdf.FormatError):
-            continue
-        folders = document.section("libraryfolders")
-        if folders is None:
-            continue
-        for key, entry in folders.items:
-            if not key.isdigit():
-                continue
-            if isinstance(entry, steam_vdf.Section):
-                path = entry.string("path")
-                if path:
-                    found.append(path)
-            elif entry:
-                found.append(entry)
-    return found
-
-
-def app_name(library: str, app: str) -> Optional[str]:
+def _manifest_tool(path: str) -> Optional[Tuple[str, str, str]]:
+    """(internal name, display name, install path) of the first tool that a
+    compatibilitytool.vdf describes, for Windows programs on Linux."""
     try:
-        manifest = steam_vdf.load(os.path.join(library, "steamapps", "appmanifest_%s.acf" % app))
+        manifest = steam_vdf.load(path)
     except (OSError, steam_vdf.FormatError):
         return None
-    name = manifest.find("AppState", "name")
-    return name if isinstance(name, str) else None
+    tools = manifest.find("compatibilitytools", "compat_tools")
+    if not isinstance(tools, steam_vdf.Section) or not tools.items:
+        return None
+    internal, entry = tools.items[0]
+    if not isinstance(entry, steam_vdf.Section):
+        return None
+    if (entry.string("from_oslist") or "windows") != "windows" or (entry.string("to_oslist") or "linux") != "linux":
+        return None
+    return internal, entry.string("display_name") or "", entry.string("install_path") or "."
 
 
-def tool_name(folder: str) -> str:
-    """A compatibility tool's name as Steam shows it: its
-    compatibilitytool.vdf's display_name, else the folder's name."""
+def _proton_of(compat_folder: str) -> Optional[str]:
+    """The Proton folder that last set up a game's prefix, as its
+    config_info names it: its second line is the Proton's fonts folder,
+    <Proton>/files/share/fonts/ (dist/ in older ones)."""
     try:
-        tool = steam_vdf.load(os.path.join(folder, "compatibilitytool.vdf"))
-    except (OSError, steam_vdf.FormatError):
-        return os.path.basename(folder)
-    tools = tool.find("compatibilitytools", "compat_tools")
-    if isinstance(tools, steam_vdf.Section):
-        for _, entry in tools.items:
-            if isinstance(entry, steam_vdf.Section) and entry.string("display_name"):
-                return str(entry.string("display_name"))
-    return os.path.basename(folder)
-
-
-def _last_proton(compat_folder: str) -> List[str]:
-    """The Proton version that last ran a prefix, as its version file keeps
-    it (for example "8.0-105" or "GE-Proton8-25")."""
-    try:
-        with open(os.path.join(compat_folder, "version"), encoding="utf-8", errors="replace") as file:
-            text = file.read().strip()
+        with open(os.path.join(compat_folder, "config_info"), encoding="utf-8", errors="replace") as file:
+            lines = file.read().split("\n")
     except OSError:
-        return []
-    return [text] if text else []
+        return None
+    if len(lines) < 2:
+        return None
+    fonts = lines[1].rstrip("/")
+    for suffix in ("/files/share/fonts", "/dist/share/fonts"):
+        if fonts.endswith(suffix) and os.path.isdir(fonts[: -len(suffix)]):
+            return fonts[: -len(suffix)]
+    return None

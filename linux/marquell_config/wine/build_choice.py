@@ -36,7 +36,7 @@ def matches(build: WineBuild, wanted: str) -> bool:
     if os.sep in wanted:
         real = os.path.realpath(wanted)
         return any(real == folder or real.startswith(folder + os.sep) for folder in (build.folder, build.root))
-    names = {build.name.casefold(), os.path.basename(build.folder).casefold()}
+    names = {name.casefold() for name in [build.name, os.path.basename(build.folder)] + build.aliases}
     return wanted.casefold() in names
 
 

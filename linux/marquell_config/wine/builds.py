@@ -16,7 +16,7 @@ from .wineserver import SYNC_VARIABLES, running_environment
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, List, Optional
+    from typing import Dict, List, Optional, Sequence
 
 
 SYSTEM = "system"
@@ -33,11 +33,12 @@ class WineBuild:
     run by that name, as plain "wine" would be."""
 
     def __init__(self, folder: str, root: str, owner: str, name: str, proton: bool = False,
-                 command: Optional[str] = None) -> None:
+                 command: Optional[str] = None, aliases: Sequence[str] = ()) -> None:
         self.folder = folder
         self.root = root
         self.owner = owner
         self.name = name
+        self.aliases = list(aliases)  # other names its owner knows it by
         self.proton = proton
         self.command = command
         # CrossOver's wine starts programs in a bottle, named by the folder.
@@ -141,7 +142,7 @@ def is_64bit_elf(path: str) -> bool:
     return head[:4] == b"\x7fELF" and head[4:5] == b"\x02"
 
 
-def build_in(folder: str, owner: str, name: Optional[str] = None) -> Optional[WineBuild]:
+def build_in(folder: str, owner: str, name: Optional[str] = None, aliases: Sequence[str] = ()) -> Optional[WineBuild]:
     """The Wine build in folder, in any of the layouts that builds have:
     a Proton's files/ (dist/ in old ones), or bin/ and share/ at the top."""
     for sub, proton in _LAYOUTS:
@@ -150,7 +151,8 @@ def build_in(folder: str, owner: str, name: Optional[str] = None) -> Optional[Wi
             os.path.isfile(os.path.join(root, "bin", "wine")) or os.path.isfile(os.path.join(root, "bin", "wine64"))
         ):
             is_proton = proton or os.path.isfile(os.path.join(folder, "proton"))
-            return WineBuild(folder, root, owner, name or os.path.basename(folder.rstrip("/")), is_proton)
+            return WineBuild(folder, root, owner, name or os.path.basename(folder.rstrip("/")), is_proton,
+                             aliases=aliases)
     return None
 
 

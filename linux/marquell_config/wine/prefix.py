@@ -26,17 +26,18 @@ class Prefix:
     wanted_builds: names or paths of the Wine builds that the game
     launcher's settings name for it, best first (a hint among builds of
     equal stamp).
-    steam_compat: for a Steam prefix, its compatdata/APPID folder.
+    origin: where the game launcher keeps what it knows of the prefix:
+    for Steam its compatdata/APPID folder, for Heroic the game's settings.
 
     A source makes it; what is learnt later makes a changed copy."""
 
     def __init__(self, path: str, game_launcher: Optional[str] = None, title: Optional[str] = None,
-                 wanted_builds: Sequence[str] = (), steam_compat: Optional[str] = None) -> None:
+                 wanted_builds: Sequence[str] = (), origin: Optional[str] = None) -> None:
         self.path = path
         self.game_launcher = game_launcher
         self.title = title
         self.wanted_builds: List[str] = list(wanted_builds)
-        self.steam_compat = steam_compat
+        self.origin = origin
 
     def replace(self, **changes: Any) -> Prefix:
         """A copy with the given fields changed."""
@@ -111,4 +112,44 @@ def architecture(path: str) -> Optional[str]:
 
 
 def holds_marquell(path: str) -> bool:
+    """Whether the prefix's user.reg holds Marquell's key; an OSError where
+    it cannot be read."""
     return wine_registry.saved_has_key(os.path.join(path, "user.reg"), MARQUELL_KEY)
+
+
+REGISTRY_FILES = ("system.reg", "user.reg", "userdef.reg")
+
+
+def unusable(path: str) -> Optional[str]:
+    """Why Wine must not be started in the prefix at path, or None.
+    - A registry file that Wine cannot read: Wine would start with an empty
+      registry there, and write it over the file when it ends.
+    - A prefix of another user's: Wine runs only in prefixes of one's own
+      (it says "is not owned by you" and ends)."""
+    try:
+        owner = os.stat(path).st_uid
+    except FileNotFoundError:
+        return None  # a new prefix
+    except OSError as error:
+        return "the folder %s cannot be read (%s)" % (path, error.strerror)
+    if owner != os.getuid():
+        return "it belongs to %s, and Wine runs only in a prefix of your own" % _user(owner)
+    for name in REGISTRY_FILES:
+        file = os.path.join(path, name)
+        try:
+            with open(file, "rb"):
+                pass
+        except FileNotFoundError:
+            continue
+        except OSError as error:
+            return "its registry file %s cannot be read (%s)" % (file, error.strerror)
+    return None
+
+
+def _user(uid: int) -> str:
+    import pwd  # only for this message
+
+    try:
+        return "the user %s" % pwd.getpwuid(uid).pw_name
+    except KeyError:
+        return "the user with id %d" % uid

@@ -1,0 +1,35 @@
+"""A prefix's drives: Wine starts programs only from folders that one of
+them holds (winetricks' sandbox verb takes drive Z:, the whole file system,
+away)."""
+
+from __future__ import annotations
+
+import os
+
+from ..host import listdir
+
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
+if TYPE_CHECKING:
+    from typing import List
+
+
+def drive_folders(prefix: str) -> List[str]:
+    """The real folders of the prefix's drives (dosdevices/c: and so on)."""
+    dosdevices = os.path.join(prefix, "dosdevices")
+    return [os.path.realpath(os.path.join(dosdevices, name)) for name in listdir(dosdevices)
+            if len(name) == 2 and name[1] == ":" and os.path.isdir(os.path.join(dosdevices, name))]
+
+
+def on_a_drive(prefix: str, path: str) -> bool:
+    """Whether a program at path can be started in the prefix. A prefix
+    that Wine has not made yet gets drive Z: for the whole file system."""
+    if not os.path.isdir(os.path.join(prefix, "dosdevices")):
+        return True
+    real = os.path.realpath(path)
+    return any(real == folder or real.startswith(folder.rstrip("/") + "/") for folder in drive_folders(prefix))
+
+
+def scratch_folder(prefix: str) -> str:
+    """A folder of the prefix's own drive C: for files that Wine's programs
+    are to reach in a prefix without the others."""
+    return os.path.join(prefix, "drive_c", "windows", "temp")
