@@ -158,31 +158,68 @@ def add_tool(tools, name, stamp, record, manifest="inside", install_path=None, i
 
 
 def lutris_game(home, slug, prefix, version=None, config=None, exe=None):
-    """A game file as Lutris writes it: <config>/games/<slug>-<time>.yml."""
+    """A game file as Lutris writes it: <config>/games/<slug>-<time>.yml;
+    prefix None leaves the prefix out, for Lutris to find around exe."""
     config = config or os.path.join(home, ".config", "lutris")
-    document = {"game": {"exe": exe or os.path.join(prefix, "drive_c", "Games", slug, slug + ".exe"),
-                         "prefix": prefix, "arch": "win64"},
-                "system": {"env": {"DXVK_HUD": "0"}}}
+    game = {"exe": exe or os.path.join(prefix, "drive_c", "Games", slug, slug + ".exe"), "arch": "win64"}
+    if prefix is not None:
+        game["prefix"] = prefix
+    document = {"game": game, "system": {"env": {"DXVK_HUD": "0"}}}
     if version:
         document["wine"] = {"version": version}
     path = os.path.join(config, "games", "%s-1712345678.yml" % slug)
     return write(path, yaml.safe_dump(document, default_flow_style=False))
 
 
-def lutris_runner(home, version, stamp, record):
-    return fake_build(os.path.join(home, ".local", "share", "lutris", "runners", "wine", version), stamp, record)
+# pga.db's games as Lutris 0.5.13 and later create it (lutris/database/schema.py).
+LUTRIS_GAMES = ("CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, sortname TEXT, slug TEXT, installer_slug TEXT, "
+                "parent_slug TEXT, platform TEXT, runner TEXT, executable TEXT, directory TEXT, updated DATETIME, "
+                "lastplayed INTEGER, installed INTEGER, installed_at INTEGER, year INTEGER, configpath TEXT, "
+                "has_custom_banner INTEGER, has_custom_icon INTEGER, has_custom_coverart_big INTEGER, playtime REAL, "
+                "service TEXT, service_id TEXT, discord_id TEXT)")
+
+
+def lutris_library(data, games):
+    """Lutris' pga.db in its data folder (<data>/lutris), a row a game:
+    dicts of name, slug, runner, directory, installed and game_file (the
+    game's file, whose name without .yml is its configpath)."""
+    import sqlite3
+
+    path = os.path.join(data, "lutris", "pga.db")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with sqlite3.connect(path) as database:
+        database.execute(LUTRIS_GAMES)
+        for game in games:
+            configpath = os.path.basename(game["game_file"])[: -len(".yml")] if game.get("game_file") else ""
+            database.execute("INSERT INTO games (name, slug, installer_slug, platform, runner, directory, installed, "
+                             "installed_at, configpath, playtime) VALUES (?, ?, ?, 'Windows', ?, ?, ?, 1712345678, ?, 0)",
+                             (game["name"], game["slug"], game["slug"] + "-installer", game.get("runner", "wine"),
+                              game.get("directory", ""), game.get("installed", 1), configpath))
+    database.close()
+    return path
+
+
+def lutris_runner(home, version, stamp, record, data=None):
+    data = data or os.path.join(home, ".local", "share")
+    return fake_build(os.path.join(data, "lutris", "runners", "wine", version), stamp, record)
 
 
 # --- Heroic ----------------------------------------------------------------
 
 
-def heroic_game(home, app, prefix, bin_path=None, indent=2, final_newline=True, name="Wine-GE-Proton8-26"):
-    settings = {"autoInstallDxvk": True, "winePrefix": prefix,
-                "wineVersion": {"bin": bin_path or "/usr/bin/wine", "name": name, "type": "wine"}}
+def heroic_game(home, app, prefix, bin_path=None, indent=2, final_newline=True, name="Wine-GE-Proton8-26",
+                config=None):
+    """A game's settings as Heroic writes them, in <config>/GamesConfig
+    (config: ~/.config/heroic); prefix None leaves winePrefix out, as an
+    old Heroic did for a setting equal to the global one."""
+    settings = {"autoInstallDxvk": True, "wineVersion": {"bin": bin_path or "/usr/bin/wine", "name": name,
+                                                         "type": "wine"}}
+    if prefix is not None:
+        settings["winePrefix"] = prefix
     text = json.dumps({app: settings, "version": "v0", "explicit": False}, indent=indent)
     if final_newline:
         text += "\n"
-    return write(os.path.join(home, ".config", "heroic", "GamesConfig", app + ".json"), text)
+    return write(os.path.join(config or os.path.join(home, ".config", "heroic"), "GamesConfig", app + ".json"), text)
 
 
 # --- Bottles ---------------------------------------------------------------

@@ -122,3 +122,95 @@ def test_the_systems_wine_runs_a_prefix_it_set_up(tmp_path, sketch):
     builds_home(tmp_path)
     prefix = sketch(str(tmp_path / ".wine"))  # made by this machine's Wine
     assert choose(tmp_path, Prefix(prefix)).build.owner == "system"
+
+
+@pytest.mark.parametrize("place", [
+    "~/.steam/root, a folder of its own",
+    "STEAM_EXTRA_COMPAT_TOOLS_PATHS",
+    "a manifest in compatibilitytools.d, install_path relative",
+    "a manifest in compatibilitytools.d, install_path absolute",
+    "umu's folder in XDG_DATA_HOME",
+])
+def test_steams_compatibility_tools_are_found_where_steam_reads_them(tmp_path, sketch, place):
+    home = tmp_path / "home"
+    record = str(tmp_path / "calls")
+    steam = homes.SteamHome(str(home), linked=False)
+    env = {}
+    if place.startswith("~/.steam/root"):
+        # Steam's root folder, where its own files and tools are; its data
+        # link leads to ~/.local/share/Steam.
+        os.makedirs(str(home / ".steam" / "root" / "ubuntu12_32"))
+        os.symlink(steam.root, str(home / ".steam" / "steam"))
+        tool = homes.add_tool(str(home / ".steam" / "root" / "compatibilitytools.d"), "GE-Proton9-20", 1700000001, record)
+    elif place == "STEAM_EXTRA_COMPAT_TOOLS_PATHS":
+        tool = homes.add_tool(str(tmp_path / "tools"), "GE-Proton9-20", 1700000001, record)
+        env["STEAM_EXTRA_COMPAT_TOOLS_PATHS"] = "%s:%s" % (tmp_path / "missing", tmp_path / "tools")
+    elif "relative" in place:
+        tool = homes.add_tool(os.path.join(steam.root, "compatibilitytools.d"), "GE-Proton9-20", 1700000001, record,
+                              manifest="beside", install_path="builds/ge-9-20")
+    elif "absolute" in place:
+        tool = homes.add_tool(os.path.join(steam.root, "compatibilitytools.d"), "GE-Proton9-20", 1700000001, record,
+                              manifest="beside", install_path=str(tmp_path / "opt" / "proton-ge"))
+    else:
+        env["XDG_DATA_HOME"] = str(tmp_path / "data")
+        tool = homes.add_tool(str(tmp_path / "data" / "umu" / "compatibilitytools"), "UMU-Proton-9.0", 1700000001,
+                              record)
+    pfx = steam.add_game(480, "Spacewar", sketch)
+    homes.stamp_prefix(pfx, "1700000001")
+    catalogue = homes.catalogue(home, **env)
+    (prefix,) = catalogue.marquell_prefixes()
+    choice = choose_build(prefix, False, catalogue.builds(), catalogue.system_wine())
+    assert choice.build is not None and (choice.build.owner, choice.build.folder) == ("Steam", tool)
+
+
+@pytest.mark.parametrize("mapping, config_info, runs", [
+    ({480: "GE-Proton9-20-copy"}, None, "copy"),  # the game's own mapping, by the tool's internal name
+    ({0: "GE-Proton9-20-copy"}, None, "copy"),  # the default for every game
+    ({480: "proton_9", 0: "GE-Proton9-20-copy"}, None, "valve"),  # a Valve Proton, by its app
+    ({480: "GE-Proton9-20-copy"}, "valve", "valve"),  # the one that set the prefix up comes first
+    ({}, None, "first"),
+])
+def test_among_copies_of_a_proton_the_one_steam_runs_the_game_with_is_taken(tmp_path, sketch, mapping, config_info,
+                                                                          runs):
+    steam = homes.SteamHome(str(tmp_path))
+    record = str(tmp_path / "calls")
+    tools = os.path.join(steam.root, "compatibilitytools.d")
+    folders = {"first": homes.add_tool(tools, "GE-Proton9-20", 1700000001, record),
+               "copy": homes.add_tool(tools, "GE-Proton9-20 (2)", 1700000001, record, internal="GE-Proton9-20-copy"),
+               "valve": steam.add_proton("Proton 9.0", 1700000001, record, app=2805730)}
+    pfx = steam.add_game(480, "Spacewar", sketch, proton=folders[config_info] if config_info else None)
+    homes.stamp_prefix(pfx, "1700000001")
+    steam.map_tools(mapping)
+    catalogue = homes.catalogue(tmp_path)
+    (prefix,) = catalogue.marquell_prefixes()
+    build = choose_build(prefix, False, catalogue.builds(), catalogue.system_wine()).build
+    if runs == "first":
+        assert build.folder in (folders["first"], folders["copy"], folders["valve"])
+    else:
+        assert build.folder == folders[runs]
+
+
+def test_a_stamp_is_the_whole_seconds_of_a_wine_inf_dated_to_a_fraction(tmp_path, sketch):
+    builds_home(tmp_path)
+    inf = os.path.join(str(tmp_path), ".local", "share", "lutris", "runners", "wine", "lutris-GE-Proton8-26-x86_64",
+                       "share", "wine", "wine.inf")
+    os.utime(inf, ns=(1600000003_999999999, 1600000003_999999999))  # as a copy that keeps nanoseconds leaves it
+    prefix = sketch(str(tmp_path / "prefix"))
+    homes.stamp_prefix(prefix, "1600000003")
+    assert wine_for_managed(tmp_path, prefix, "Lutris").build.name == "lutris-GE-Proton8-26-x86_64"
+
+
+def test_a_prefix_found_by_two_routes_keeps_the_build_that_one_names(tmp_path, sketch):
+    """A winetricks prefix linked to a Lutris game's: Lutris names its runner."""
+    record = str(tmp_path / "calls")
+    homes.lutris_runner(str(tmp_path), "wine-ge-8-26", 1600000003, record)
+    homes.lutris_runner(str(tmp_path), "wine-ge-8-26-copy", 1600000003, record)
+    prefix = sketch(str(tmp_path / "Games" / "marquell-prefix"))
+    homes.stamp_prefix(prefix, "1600000003")
+    os.makedirs(str(tmp_path / ".local" / "share" / "wineprefixes"))
+    os.symlink(prefix, str(tmp_path / ".local" / "share" / "wineprefixes" / "marquell"))
+    homes.lutris_game(str(tmp_path), "marquell", prefix, version="wine-ge-8-26-copy")
+    catalogue = homes.catalogue(tmp_path)
+    (found,) = catalogue.marquell_prefixes()
+    assert (found.game_launcher, found.wanted_builds) == ("Lutris", ["wine-ge-8-26-copy"])
+    assert choose_build(found, False, catalogue.builds(), catalogue.system_wine()).build.name == "wine-ge-8-26-copy"

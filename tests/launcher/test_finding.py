@@ -1,6 +1,7 @@
 """Where the launcher finds the prefixes that hold Marquell's settings, on
 homes as Steam and the launchers leave them."""
 
+import json
 import os
 
 import pytest
@@ -188,3 +189,127 @@ def test_the_search_reads_each_prefix_once_on_steams_linked_layout(tmp_path, ske
 def test_a_prefix_of_its_own_in_wineprefix_is_plain_wines(tmp_path, sketch):
     prefix = sketch(str(tmp_path / "mine"))
     assert homes.catalogue(tmp_path).about(prefix) == Prefix(prefix)
+
+
+def xdg(tmp_path):
+    """The player's XDG base folders, elsewhere than their defaults."""
+    return {"XDG_CONFIG_HOME": str(tmp_path / "xdg" / "config"), "XDG_DATA_HOME": str(tmp_path / "xdg" / "data")}
+
+
+@pytest.mark.parametrize("place", ["Lutris", "winetricks", "WINE_PREFIXES", "Bottles", "Heroic"])
+def test_the_game_launchers_follow_the_xdg_base_folders(tmp_path, sketch, place):
+    env = xdg(tmp_path)
+    config, data = env["XDG_CONFIG_HOME"], env["XDG_DATA_HOME"]
+    home = tmp_path / "home"
+    if place == "Lutris":
+        prefix = sketch(str(tmp_path / "Games" / "marquell"))
+        homes.lutris_game(str(home), "marquell", prefix, config=os.path.join(config, "lutris"))
+    elif place == "winetricks":
+        prefix = sketch(os.path.join(data, "wineprefixes", "marquell"))
+    elif place == "WINE_PREFIXES":
+        env["WINE_PREFIXES"] = str(tmp_path / "my-prefixes")
+        prefix = sketch(str(tmp_path / "my-prefixes" / "marquell"))
+    elif place == "Bottles":
+        bottle = homes.bottle(str(home), "Marquell", "soda-7.0-9", sketch)
+        os.makedirs(os.path.join(data, "bottles"))
+        prefix = os.path.join(data, "bottles", "bottles", "Marquell")
+        os.rename(os.path.dirname(bottle), os.path.dirname(prefix))
+    else:
+        prefix = sketch(str(tmp_path / "Prefixes" / "marquell"))
+        homes.heroic_game(str(home), "Marquell", prefix)
+        os.makedirs(config)
+        os.rename(str(home / ".config" / "heroic"), os.path.join(config, "heroic"))
+    assert sorted(found.path for found in homes.catalogue(home, **env).marquell_prefixes()) == [prefix]
+    # Without the variables they are not there.
+    assert [found.path for found in homes.catalogue(home).marquell_prefixes()] == []
+
+
+@pytest.mark.parametrize("place", ["Steam", "Lutris", "Heroic"])
+def test_the_flatpaks_of_steam_lutris_and_heroic_are_read(tmp_path, sketch, place):
+    flatpaks = {"Steam": ".var/app/com.valvesoftware.Steam/.local/share/Steam",
+                "Lutris": ".var/app/net.lutris.Lutris/config/lutris",
+                "Heroic": ".var/app/com.heroicgameslauncher.hgl/config/heroic"}
+    folder = str(tmp_path / flatpaks[place])
+    if place == "Steam":
+        prefix = homes.SteamHome(str(tmp_path), linked=False, root=folder).add_game(480, "Spacewar", sketch)
+    elif place == "Lutris":
+        prefix = sketch(str(tmp_path / "Games" / "elsewhere" / "marquell"))
+        homes.lutris_game(str(tmp_path), "marquell", prefix, config=folder)
+    else:
+        prefix = sketch(str(tmp_path / "Games" / "elsewhere" / "marquell"))
+        homes.heroic_game(str(tmp_path), "Marquell", prefix, config=folder)
+    assert owners(tmp_path)[prefix][0] == place
+
+
+def test_heroics_default_prefix_serves_a_game_without_one_of_its_own(tmp_path, sketch):
+    prefix = sketch(str(tmp_path / "Shared" / "prefix"))
+    homes.heroic_game(str(tmp_path), "Marquell", None)
+    homes.write(str(tmp_path / ".config" / "heroic" / "config.json"),
+                json.dumps({"defaultSettings": {"winePrefix": "~/Shared/prefix", "defaultWinePrefixDir": "~/Nothing"},
+                            "version": "v0"}))
+    assert owners(tmp_path) == {prefix: ("Heroic", "Marquell", ["/usr/bin/wine", "Wine-GE-Proton8-26"])}
+
+
+def test_heroic_games_are_named_by_their_stores(tmp_path, sketch):
+    config = tmp_path / ".config" / "heroic"
+    prefixes = {app: sketch(str(tmp_path / "Prefixes" / app)) for app in ("epic1", "gog2", "amazon3", "added4")}
+    for app, prefix in prefixes.items():
+        homes.heroic_game(str(tmp_path), app, prefix)
+    homes.write(str(config / "legendaryConfig" / "legendary" / "installed.json"),
+                json.dumps({"epic1": {"app_name": "epic1", "title": "Marquell (Epic)", "install_path": "/x"}}))
+    homes.write(str(config / "store_cache" / "gog_library.json"),
+                json.dumps({"games": [{"app_name": "gog2", "title": "Marquell (GOG)"}], "__timestamp": {}}))
+    homes.write(str(config / "nile_config" / "nile" / "library.json"),
+                json.dumps([{"product": {"id": "amazon3", "title": "Marquell (Amazon)"}}]))
+    homes.write(str(config / "sideload_apps" / "library.json"),
+                json.dumps({"games": [{"app_name": "added4", "title": "マーク エル", "install": {}}]}))
+    titles = {path: title for path, (_, title, _) in owners(tmp_path).items()}
+    assert titles == {prefixes["epic1"]: "Marquell (Epic)", prefixes["gog2"]: "Marquell (GOG)",
+                      prefixes["amazon3"]: "Marquell (Amazon)", prefixes["added4"]: "マーク エル"}
+
+
+def test_lutris_takes_its_games_from_its_library_with_their_names(tmp_path, sketch):
+    """pga.db names the games and their files; a file that no installed
+    game's row names is not one of its games (Lutris never reads it)."""
+    data = str(tmp_path / ".local" / "share")
+    listed = sketch(str(tmp_path / "Games" / "listed"))
+    gone = sketch(str(tmp_path / "Games" / "elsewhere" / "uninstalled"))
+    stale = sketch(str(tmp_path / "Games" / "elsewhere" / "stale"))
+    games = [{"name": "Marquell: the Game", "slug": "marquell", "directory": str(tmp_path / "Games" / "listed"),
+              "game_file": homes.lutris_game(str(tmp_path), "marquell", listed)},
+             {"name": "Removed", "slug": "removed", "installed": 0,
+              "game_file": homes.lutris_game(str(tmp_path), "removed", gone)}]
+    homes.lutris_game(str(tmp_path), "stale", stale)
+    homes.lutris_library(data, games)
+    assert {path: title for path, (_, title, _) in owners(tmp_path).items()} == {listed: "Marquell: the Game"}
+
+
+@pytest.mark.parametrize("layout", ["prefix above the program", "prefix in the game folder's pfx",
+                                    "XDG folders"])
+def test_lutris_finds_a_games_prefix_around_its_program_in_the_folder_its_library_keeps(tmp_path, sketch, layout):
+    """A game file without a prefix and with a relative program: Lutris
+    takes the program in the game's folder, and the prefix around it."""
+    env = xdg(tmp_path) if layout == "XDG folders" else {}
+    config = os.path.join(env.get("XDG_CONFIG_HOME", str(tmp_path / ".config")), "lutris")
+    data = env.get("XDG_DATA_HOME", str(tmp_path / ".local" / "share"))
+    folder = tmp_path / "Games" / "marquell"
+    if layout == "prefix in the game folder's pfx":
+        prefix = sketch(str(folder / "pfx"))
+        exe = "installer/Marquell.exe"
+    else:
+        prefix = sketch(str(folder))
+        exe = "drive_c/Program Files/Marquell/Marquell.exe"
+    os.makedirs(os.path.join(prefix, "drive_c"), exist_ok=True)
+    game = homes.lutris_game(str(tmp_path), "marquell", None, config=config, exe=exe)
+    homes.lutris_library(data, [{"name": "Marquell", "slug": "marquell", "directory": str(folder), "game_file": game}])
+    found = {prefix.path: prefix.title for prefix in homes.catalogue(tmp_path, **env).marquell_prefixes()}
+    assert found == {prefix: "Marquell"}
+
+
+def test_a_library_that_cannot_be_read_is_a_problem(tmp_path, sketch):
+    data = str(tmp_path / ".local" / "share")
+    homes.write(os.path.join(data, "lutris", "pga.db"), "not a database, cut short by a full disk")
+    catalogue = homes.catalogue(tmp_path)
+    catalogue.marquell_prefixes()
+    (problem,) = catalogue.problems()
+    assert "pga.db could not be read" in problem

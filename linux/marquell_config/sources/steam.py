@@ -289,7 +289,7 @@ class Steam(Source):
         umu = self.home.data_folders("Steam", "compatibilitytools.d") + self.home.data_folders("umu",
                                                                                             "compatibilitytools")
         folders = [os.path.join(root, "compatibilitytools.d") for root in roots] + extra + umu + list(_SYSTEM_TOOLS)
-        return list(dict.fromkeys(folders))
+        return list(dict.fromkeys(os.path.realpath(folder) for folder in folders))
 
 
 def _tools_in(tools: str, owner: str) -> Iterator[WineBuild]:

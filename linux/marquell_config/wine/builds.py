@@ -62,7 +62,9 @@ class WineBuild:
     def stamp(self) -> Optional[str]:
         """The time stamp that this build leaves in the prefixes it sets up."""
         try:
-            return str(int(os.stat(self.inf).st_mtime))
+            # Whole seconds, as Wine takes them (st_mtime, a float, rounds
+            # up a time just short of the next second).
+            return str(os.stat(self.inf).st_mtime_ns // 1000000000)
         except OSError:
             return None
 
