@@ -73,8 +73,8 @@ class Catalogue:
             try:
                 holds = prefixes.holds_marquell(real)
             except OSError as error:
-                self.unsearched.append("The Wine prefix %s could not be searched: its registry file user.reg cannot "
-                                       "be read (%s)." % (real, error.strerror))
+                self.unsearched.append("The Wine prefix %s could not be searched: its registry file %s cannot be "
+                                       "read (%s)." % (real, os.path.join(real, "user.reg"), error.strerror))
                 continue
             if holds:
                 found.append(self._best(routes, real))

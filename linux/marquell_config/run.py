@@ -12,15 +12,16 @@ from .wine.process import WineError, run_and_wait
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, Tuple
+    from typing import Dict, Optional, Tuple
 
     from .plan import Plan
     from .player.messages import Messages
 
 
-def wine_environment(plan: Plan, env: Dict[str, str]) -> Tuple[Dict[str, str], bool]:
-    """The environment that the plan's Wine runs in, and whether it keeps
-    the player's own locale (and so the prefix's regional settings)."""
+def wine_environment(plan: Plan, env: Dict[str, str]) -> Tuple[Dict[str, str], Optional[str]]:
+    """The environment that the plan's Wine runs in, and why it cannot keep
+    the player's own locale (and so the prefix's regional settings), or
+    None."""
     run_env = plan.build.environment(env, plan.prefix.path)
     run_env["WINEPREFIX"] = plan.prefix.path
     run_env.setdefault("WINEDEBUG", "-all")
@@ -41,8 +42,8 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     elif plan.build.owner != SYSTEM:
         messages.info("Running it with %s, which set up this prefix." % plan.build.describe())
 
-    run_env, keeps_locale = wine_environment(plan, env)
-    prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, keeps_locale, plan.scratch)
+    run_env, locale_lost = wine_environment(plan, env)
+    prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, locale_lost, plan.scratch)
     if plan.copy_to:
         _copy(plan.program, plan.copy_to)
         messages.info("The prefix %s has no drive for %s, so the program runs from a copy in its drive C: %s, "

@@ -61,7 +61,7 @@ def run_preparation(prefix, wine=None):
     build = system_wine()
     stream = io.StringIO()
     env = wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8")
-    prepare_prefix(Prefix(prefix), build, wine or build.command_line(True, prefix), env, Messages(stream), True)
+    prepare_prefix(Prefix(prefix), build, wine or build.command_line(True, prefix), env, Messages(stream), None)
     return stream.getvalue()
 
 

@@ -42,9 +42,9 @@ def main(argv: Optional[List[str]] = None) -> int:
     prefix = Prefix(env.get("WINEPREFIX") or os.path.join(os.path.expanduser("~"), ".wine"))
     env["WINEPREFIX"] = prefix.path
     env.setdefault("WINEDEBUG", "-all")
-    env, keeps_locale = code_page.japanese_environment(env)
+    env, locale_lost = code_page.japanese_environment(env)
     messages = Messages(sys.stderr)
-    prepare_prefix(prefix, build, build.command_line(True, prefix.path), env, messages, keeps_locale)
+    prepare_prefix(prefix, build, build.command_line(True, prefix.path), env, messages, locale_lost)
     return 1 if messages.failed else 0
 
 

@@ -52,19 +52,28 @@ def players_locale(env: Dict[str, str]) -> str:
     return env.get("LC_ALL") or env.get("LC_MESSAGES") or env.get("LANG") or ""
 
 
-def japanese_environment(env: Dict[str, str],
-                         has_locale: Callable[[str], bool] = c_library_has) -> Tuple[Dict[str, str], bool]:
-    """The environment that gives Wine code page 932, and whether it keeps
-    the player's own locale, and so the prefix's regional settings."""
+def japanese_environment(env: Dict[str, str], has_locale: Callable[[str], bool] = c_library_has
+                         ) -> Tuple[Dict[str, str], Optional[str]]:
+    """The environment that gives Wine code page 932, and None where it
+    keeps the player's own locale, and so the prefix's regional settings;
+    else why it cannot, for the player."""
     env = dict(env)
     own = players_locale(env)
-    if own.split(".")[0] not in _NO_LOCALE and has_locale(JAPANESE) and has_locale(own):
-        env.pop("LC_ALL", None)
-        env["LC_CTYPE"] = JAPANESE
-        env["LC_MESSAGES"] = own
-        return env, True
+    if own.split(".")[0] in _NO_LOCALE:
+        why = ("your locale (%s) names no language, so Wine takes Japanese for them too; with a locale of your own "
+               "such as en_US.UTF-8 in LANG, and the locale ja_JP.UTF-8 on this system, they are kept"
+               % (own or "none is set"))
+    else:
+        missing = [name for name in (JAPANESE, own) if not has_locale(name)]
+        if not missing:
+            env.pop("LC_ALL", None)
+            env["LC_CTYPE"] = JAPANESE
+            env["LC_MESSAGES"] = own
+            return env, None
+        why = ("this system lacks the locale %s; with it they are kept (on Debian and Ubuntu: sudo "
+               "dpkg-reconfigure locales)" % " and ".join(missing))
     env["LC_ALL"] = JAPANESE
-    return env, False
+    return env, why
 
 
 def regional_settings_locale(registry: Registry) -> Optional[str]:

@@ -40,9 +40,11 @@ def fonts_folder(build: WineBuild) -> Optional[str]:
 
 
 def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[str, str], messages: Messages,
-                   keeps_locale: bool, scratch: Optional[str] = None) -> None:
-    """scratch: a folder for the files that Wine's regedit reads and writes,
-    where the temporary folders are on none of the prefix's drives."""
+                   locale_lost: Optional[str], scratch: Optional[str] = None) -> None:
+    """locale_lost: why the start cannot keep the player's locale (and so
+    the prefix's regional settings), or None where it keeps it. scratch: a
+    folder for the files that Wine's regedit reads and writes, where the
+    temporary folders are on none of the prefix's drives."""
     folder = fonts_folder(build)
     registry = wine_registry.Registry()
     if prefix.exists:
@@ -51,11 +53,11 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
                                                 fonts.KEYS + (code_page.INTERNATIONAL_KEY,))
         except (OSError, wine_registry.FormatError):
             registry = wine_registry.Registry()
-    if not keeps_locale and code_page.regional_settings_locale(registry) not in (None, code_page.JAPANESE_LOCALE):
+    if locale_lost and code_page.regional_settings_locale(registry) not in (None, code_page.JAPANESE_LOCALE):
         messages.info(
             "With the Japanese code page, Wine resets this prefix's regional settings (date and number formats, "
             "keyboard layouts) to Japanese ones, and the next program started under your own locale resets them "
-            "to its defaults. Where this system has the locales ja_JP.UTF-8 and your own, they are kept."
+            "to its defaults: %s." % locale_lost
         )
     plan = fonts.plan(registry, folder)
     if not plan.empty:

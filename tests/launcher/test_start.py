@@ -1,0 +1,208 @@
+"""Real starts of the launcher from the release, with a stand-in for the
+system's Wine that records how it was started and ends at once: what the
+launcher gives Wine of the player's own environment, what it will not
+start, and how each end of a start reaches the player, with a terminal and
+without one."""
+
+import os
+import pwd
+import shutil
+import subprocess
+import tempfile
+
+import pytest
+
+import homes
+import players
+import wine_tools
+
+
+@pytest.fixture
+def wine(tmp_path):
+    """A stand-in for the system's Wine, of this machine's stamp, first on
+    the PATH: (PATH, its record of calls)."""
+    folder, record = players.stand_in_wine(str(tmp_path / "wine"), wine_tools.inf_stamp())
+    return folder + os.pathsep + os.environ["PATH"], record
+
+
+@pytest.mark.parametrize("players_env, given", [
+    ({"LC_ALL": "en_US.UTF-8"}, {"LC_ALL": "", "LC_CTYPE": "ja_JP.UTF-8", "LC_MESSAGES": "en_US.UTF-8"}),
+    ({"LC_ALL": "C"}, {"LC_ALL": "ja_JP.UTF-8"}),
+    ({"WINEDEBUG": "+relay"}, {"WINEDEBUG": "+relay"}),
+    ({"WINEDEBUG": None}, {"WINEDEBUG": "-all"}),
+    ({"WINEDLLPATH": "/players/dlls"}, {"WINEDLLPATH": "/players/dlls"}),
+    ({"WINEARCH": "win32"}, {"WINEARCH": ""}),  # the existing prefix's own holds
+])
+def test_the_players_own_environment_reaches_wine_as_wine_needs_it(release, tmp_path, sketch, prepared_prefix, wine,
+                                                                    players_env, given):
+    home = tmp_path / "home"
+    prefix = sketch(str(home / ".wine"), source=prepared_prefix)
+    path, record = wine
+    status, output = players.start([players.launcher(release)], home, PATH=path, **players_env)
+    assert status == 0, output
+    (call,) = players.wine_calls(record)
+    assert call["WINEPREFIX"] == prefix and call["arguments"][-1].endswith("MarquellConfig-x64.exe")
+    assert {name: call[name] for name in given} == given
+
+
+def as_another_user():
+    """The command prefix that runs a program as nobody, for a case that
+    needs a file its user cannot read (root reads every file)."""
+    if os.getuid() != 0:
+        return []
+    return ["setpriv", "--reuid=nobody", "--regid=%d" % pwd.getpwnam("nobody").pw_gid, "--clear-groups"]
+
+
+@pytest.fixture
+def nobodys_place(release):
+    """A folder that the user the case runs as can use: its own when not
+    root, else nobody's (with a copy of the release that nobody can read)."""
+    folder = tempfile.mkdtemp(prefix="marquell-unreadable.")
+    os.chmod(folder, 0o755)
+    copy = os.path.join(folder, "release")
+    shutil.copytree(release, copy)
+    for name in ("home", "wine"):
+        os.makedirs(os.path.join(folder, name))
+        if os.getuid() == 0:
+            os.chown(os.path.join(folder, name), pwd.getpwnam("nobody").pw_uid, pwd.getpwnam("nobody").pw_gid)
+    yield folder, copy
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+def owned_by_the_user(path):
+    if os.getuid() == 0:
+        user = pwd.getpwnam("nobody")
+        for folder, names, files in os.walk(path):
+            for name in [folder] + [os.path.join(folder, entry) for entry in names + files]:
+                os.lchown(name, user.pw_uid, user.pw_gid)
+
+
+@pytest.mark.parametrize("route", ["named in WINEPREFIX", "Wine's default prefix", "the only one in its place"])
+def test_a_prefix_whose_registry_cannot_be_read_is_left_alone(nobodys_place, sketch, prepared_prefix, route):
+    """Wine would start there with an empty registry, and write it over the
+    player's when it ends."""
+    folder, release = nobodys_place
+    home = os.path.join(folder, "home")
+    place = os.path.join(home, ".wine") if route != "the only one in its place" else \
+        os.path.join(home, ".local", "share", "wineprefixes", "marquell")
+    prefix = sketch(place, source=prepared_prefix)
+    owned_by_the_user(home)
+    user_reg = os.path.join(prefix, "user.reg")
+    os.chown(user_reg, 0, 0) if os.getuid() == 0 else None
+    os.chmod(user_reg, 0o600 if os.getuid() == 0 else 0)
+    wine, record = players.stand_in_wine(os.path.join(folder, "wine"), wine_tools.inf_stamp())
+    owned_by_the_user(os.path.join(folder, "wine"))
+    before = sorted(os.listdir(home))
+    extra = {"WINEPREFIX": prefix} if route == "named in WINEPREFIX" else {}
+    status, output = players.start(as_another_user() + [players.launcher(release)], home,
+                                   PATH=wine + os.pathsep + os.environ["PATH"], **extra)
+    os.chmod(user_reg, 0o644)
+    assert status == 1, output
+    assert user_reg in output and "Permission denied" in output and players.wine_calls(record) == []
+    assert sorted(os.listdir(home)) == before  # no ~/.wine made either
+
+
+def test_a_prefix_of_another_users_is_left_alone(release, tmp_path, sketch, prepared_prefix, wine):
+    if os.getuid() != 0:
+        pytest.skip("a prefix of another user's can only be made as root")
+    prefix = sketch(str(tmp_path / "home" / ".wine"), source=prepared_prefix)
+    os.chown(prefix, pwd.getpwnam("nobody").pw_uid, -1)
+    path, record = wine
+    status, output = players.start([players.launcher(release)], tmp_path / "home", PATH=path)
+    assert status == 1 and "belongs to the user nobody" in output and players.wine_calls(record) == []
+
+
+def test_a_prefix_picked_in_the_dialog_is_not_one_named_in_wineprefix(release, tmp_path, sketch, prepared_prefix, wine):
+    """A Steam game's prefix whose Proton is not here stays refused when the
+    player picks it; only WINEPREFIX lets another Wine update it."""
+    home = tmp_path / "home"
+    steam = homes.SteamHome(str(home))
+    pfx = steam.add_game(480, "Spacewar", lambda path: sketch(path, source=prepared_prefix))
+    homes.stamp_prefix(pfx, "1234567890")
+    sketch(str(home / ".wine"), source=prepared_prefix)
+    tools = str(tmp_path / "tools")
+    asked = players.fake_tool(tools, "zenity", answer=pfx + "\n")
+    path, record = wine
+    status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
+                                   PATH=tools + os.pathsep + path)
+    assert status == 1 and "belongs to Steam" in output, output
+    assert [call[0] for call in players.calls(asked)] == ["--list", "--error"]
+    assert players.wine_calls(record) == []
+
+
+def test_that_wine_updates_a_prefix_is_said_in_the_desktops_dialog_too(release, tmp_path, sketch, prepared_prefix, wine):
+    home = tmp_path / "home"
+    prefix = sketch(str(home / ".wine"), source=prepared_prefix)
+    homes.stamp_prefix(prefix, "1234567890\n")  # the system's Wine was upgraded since
+    tools = str(tmp_path / "tools")
+    shown = players.fake_tool(tools, "zenity")
+    path, record = wine
+    status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
+                                   PATH=tools + os.pathsep + path)
+    assert status == 0, output
+    (warning,) = players.calls(shown)
+    assert "--warning" in warning and any("updates it before it starts anything there" in word for word in warning)
+    assert len(players.wine_calls(record)) == 1
+
+
+def test_an_export_that_is_not_what_wine_writes_is_said_and_the_dialog_still_opens(release, tmp_path, sketch, wine):
+    """A stand-in whose regedit writes a broken export: the real Wine cannot
+    be made to."""
+    home = tmp_path / "home"
+    sketch(str(home / ".wine"))  # not prepared: the launcher asks Wine's regedit
+    path, record = wine
+    real = os.path.join(str(tmp_path / "wine"), "bin", "wine")
+    os.rename(real, real + ".calls-it")
+    homes.write(real, '#!/bin/sh\n[ "$1 $2" = "regedit /E" ] && printf "\\377\\376W\\0h\\0a\\0t\\0?\\0" >"$3"\n'
+                'exec "$0.calls-it" "$@"\n')
+    os.chmod(real, 0o755)
+    status, output = players.start([players.launcher(release)], home, PATH=path)
+    assert status == 0, output
+    assert "could not be prepared for Japanese text" in output and "could not be read" in output
+    assert "Traceback" not in output
+    assert players.wine_calls(record)[-1]["arguments"][-1].endswith("MarquellConfig-x64.exe")
+
+
+def test_without_a_dialog_tool_xmessage_shows_why_it_stopped(release, tmp_path):
+    tools = str(tmp_path / "tools")
+    shown = players.fake_tool(tools, "xmessage")
+    status, output = players.start([players.launcher(release)], tmp_path / "home", MARQUELL_MESSAGES=None,
+                                   WINEPREFIX="relative/prefix", PATH=os.pathsep.join([
+                                       tools, players.bin_without(tmp_path, "zenity", "kdialog")]))
+    assert status == 1
+    (message,) = players.calls(shown)
+    assert any("WINEPREFIX must name the prefix by its full path" in word for word in message)
+
+
+def test_from_a_terminal_everything_is_said_there(release, tmp_path, sketch, prepared_prefix):
+    """Started from a terminal, the launcher asks nothing in dialogs and says
+    why it stopped on the terminal."""
+    home = tmp_path / "home"
+    sketch(str(home / ".wine"), source=prepared_prefix)
+    sketch(str(home / ".local" / "share" / "wineprefixes" / "second"), source=prepared_prefix)
+    tools = str(tmp_path / "tools")
+    asked = players.fake_tool(tools, "zenity", answer="")
+    main, terminal = os.openpty()
+    env = players.environment(home, MARQUELL_MESSAGES=None, PATH=tools + os.pathsep + os.environ["PATH"])
+    done = subprocess.run([players.launcher(release)], env=env, stdin=terminal, stdout=terminal, stderr=terminal,
+                          timeout=120)
+    os.close(terminal)
+    said = b""
+    while True:
+        try:
+            chunk = os.read(main, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        said += chunk
+    os.close(main)
+    assert done.returncode == 1
+    assert b"Several Wine prefixes hold Marquell's settings" in said and b"WINEPREFIX=" in said
+    assert players.calls(asked) == []
+
+
+@pytest.mark.parametrize("value", ["relative/prefix", "/no/such/folder/prefix"])
+def test_a_refused_wineprefix_ends_with_status_1(release, tmp_path, value):
+    status, output = players.start([players.launcher(release)], tmp_path / "home", WINEPREFIX=value)
+    assert status == 1 and "WINEPREFIX" in output
