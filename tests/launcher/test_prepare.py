@@ -8,14 +8,16 @@ import subprocess
 
 import pytest
 
+import homes
 import stand_ins
 import wine_tools
 from marquell_config.formats import wine_registry
-from marquell_config.formats.wine_registry import REG_EXPAND_SZ, REG_MULTI_SZ, REG_SZ, Value
+from marquell_config.formats.wine_registry import REG_BINARY, REG_DWORD, REG_EXPAND_SZ, REG_MULTI_SZ, REG_SZ, Value
+from marquell_config.japanese_text import code_page
 from marquell_config.japanese_text import fonts as japanese_fonts
 from marquell_config.japanese_text.preparation import prepare_prefix
 from marquell_config.player.messages import Messages
-from marquell_config.wine.builds import system_wine
+from marquell_config.wine.builds import build_in, system_wine
 from marquell_config.wine.prefix import Prefix
 
 FOLDER = "Z:\\usr\\share\\wine\\fonts"
@@ -109,3 +111,57 @@ def test_the_preparation_command_changes_nothing_for_help(tmp_path):
                           universal_newlines=True, check=True)
     assert "Usage:" in done.stdout
     assert not prefix.exists()
+
+
+def test_an_import_that_does_not_reach_the_prefix_is_said_not_claimed(prefix_copy, tmp_path):
+    """A Wine whose regedit leaves the registry as it was (a stand-in: the
+    real one cannot be made to) must not be taken at its word."""
+    prefix = prefix_copy("settings64")
+    wine = homes.write(str(tmp_path / "wine"), '#!/bin/sh\n[ "$1 $2" = "regedit /S" ] && exit 0\nexec wine "$@"\n')
+    os.chmod(wine, 0o755)
+    said = run_preparation(prefix, [wine])
+    assert "could not be prepared for Japanese text (the replacement for" in said and "did not reach" in said
+    assert "Prepared" not in said
+
+
+def test_a_protons_prefix_gets_no_path_to_the_systems_fonts(prefix_copy, tmp_path):
+    """A Proton finds its own fonts; a path into the system's Wine's
+    folder would mix them."""
+    prefix = prefix_copy("settings64")
+    proton = homes.proton_build(str(tmp_path / "Proton 8.0"), 1600000001, str(tmp_path / "calls"))
+    build = build_in(proton, "Steam")
+    stream = io.StringIO()
+    env = build.environment(wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8"), prefix)
+    prepare_prefix(Prefix(prefix, game_launcher="Steam"), build, build.command_line(True, prefix), env,
+                   Messages(stream), None)
+    assert "Prepared the Wine prefix %s for Japanese text: added font replacements" % prefix in stream.getvalue()
+    assert "font path" not in stream.getvalue()
+    assert wine_tools.reg_query(prefix, "HKCU\\Software\\Wine\\Fonts", "Path") is None
+
+
+@pytest.mark.parametrize("key, value", [
+    (japanese_fonts.REPLACEMENTS_KEY, Value("MS PGothic", REG_DWORD, 1)),
+    (japanese_fonts.FONTS_KEY, Value("Path", REG_DWORD, 7)),
+    (japanese_fonts.FONTS_KEY, Value("Path", REG_BINARY, b"\x00\xff")),
+    (code_page.INTERNATIONAL_KEY, Value("LocaleName", REG_DWORD, 1041)),
+])
+def test_a_value_of_an_unexpected_type_is_neither_read_as_text_nor_a_crash(key, value):
+    registry = wine_registry.Registry()
+    registry.add_key(key).add(value)
+    plan = japanese_fonts.plan(registry, "/usr/share/wine/fonts")
+    if key == japanese_fonts.REPLACEMENTS_KEY:
+        assert "MS PGothic" not in plan.faces  # there, of the player's own: kept
+    if value.name == "Path":
+        assert plan.path == Value("Path", REG_SZ, FOLDER)  # a Path Wine cannot read is one it lacks
+    assert code_page.regional_settings_locale(registry) in (None, "1041")
+
+
+@pytest.mark.parametrize("players_env, says", [
+    ({"LANG": "C"}, "your locale (C) names no language"),
+    ({"LANG": "", "LC_ALL": ""}, "your locale (none is set) names no language"),
+    ({"LANG": "fr_FR.UTF-8"}, "this system lacks the locale fr_FR.UTF-8"),
+])
+def test_why_the_regional_settings_cannot_be_kept_is_said_as_it_is(players_env, says):
+    env, why = code_page.japanese_environment(dict(players_env), has_locale=lambda name: name != "fr_FR.UTF-8")
+    assert env["LC_ALL"] == "ja_JP.UTF-8" and says in why
+    assert "Where this system has" not in why
