@@ -23,13 +23,18 @@ def test_help_and_unknown_arguments(release, tmp_path):
     assert os.listdir(str(tmp_path)) == []
 
 
+def without_run_bits(folder):
+    """The release as an unpacking tool that drops the run bits leaves it."""
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            os.chmod(path, stat.S_IMODE(os.stat(path).st_mode) & ~0o111)
+
+
 def test_unpacked_without_run_bits_it_starts_through_sh(release, tmp_path):
     copy = str(tmp_path / "unpacked")
     shutil.copytree(release, copy)
-    for folder, _, names in os.walk(copy):
-        for name in names:
-            path = os.path.join(folder, name)
-            os.chmod(path, stat.S_IMODE(os.stat(path).st_mode) & ~0o111)
+    without_run_bits(copy)
     status, plan, output = players.dry_run_command(["sh", players.launcher(copy), "--dry-run"], tmp_path / "home")
     assert status == 0, output
     assert plan["program"] == os.path.join(copy, "MarquellConfig-x64.exe")
@@ -48,21 +53,27 @@ def test_a_new_prefix_follows_winearch(release, tmp_path):
     assert not (tmp_path / "new").exists()
 
 
-@pytest.mark.parametrize("quirk", ["a prefix with a 'quote'", "a launcher with a space"])
+@pytest.mark.parametrize("quirk", ["a prefix with a 'quote'", "a launcher with a space",
+                                   "a launcher with a space, unpacked without run bits"])
 def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sketch, quirk):
     home = tmp_path / "home"
     launcher_folder = str(tmp_path / "Marquell Config's folder") if "space" in quirk else release
     if launcher_folder != release:
         shutil.copytree(release, launcher_folder)
+    if "run bits" in quirk:
+        without_run_bits(launcher_folder)
     first = sketch(str(home / ".local" / "share" / "wineprefixes" / "Marquell's 'one'"))
     sketch(str(home / "Games" / "other"))  # listed after it
     before = fingerprint(str(home))
-    for command in ([players.launcher(launcher_folder)], ["sh", players.launcher(launcher_folder)]):
+    commands = [[players.launcher(launcher_folder)], ["sh", players.launcher(launcher_folder)]]
+    for command in commands[1:] if "run bits" in quirk else commands:
         status, output = players.start(command, home)
         assert status == 1 and "Several Wine prefixes hold Marquell's settings" in output
         assert fingerprint(str(home)) == before
         printed = [line.strip() for line in output.splitlines() if line.strip().startswith("WINEPREFIX=")]
         assert printed, output
+        if "run bits" in quirk:
+            assert " sh '%s'" % players.launcher(launcher_folder).replace("'", "'\"'\"'") in printed[0]
         again = subprocess.run(["sh", "-c", printed[0] + " --dry-run"], env=players.environment(home),
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, timeout=120)
         assert again.returncode == 0, again.stdout
@@ -218,3 +229,26 @@ def fingerprint(folder):
             with open(path, "rb") as file:
                 result.append((path, os.stat(path).st_mtime_ns, file.read()))
     return result
+
+
+def test_a_prefix_named_in_wineprefix_runs_with_the_proton_that_set_it_up(release, tmp_path, sketch):
+    home = tmp_path / "home"
+    steam = homes.SteamHome(str(home))
+    proton = steam.add_proton("Proton 8.0", 1600000001, str(tmp_path / "calls"))
+    pfx = steam.add_game(480, "Spacewar", sketch)
+    homes.stamp_prefix(pfx, "1600000001")
+    status, plan, output = players.dry_run(release, home, WINEPREFIX=pfx)
+    assert status == 0, output
+    assert plan["wine"] == "'%s'" % os.path.join(proton, "files", "bin", "wine64")
+
+
+def test_a_32_bit_prefix_of_a_game_launchers_runner_runs_the_32_bit_program_with_its_wine(release, tmp_path, sketch,
+                                                                                       templates):
+    home = tmp_path / "home"
+    runner = homes.lutris_runner(str(home), "wine-ge-8-26", 1600000003, str(tmp_path / "calls"))
+    prefix = sketch(str(home / "Games" / "marquell32"), source=templates.path("settings32"))
+    homes.stamp_prefix(prefix, "1600000003")
+    homes.lutris_game(str(home), "marquell32", prefix, version="wine-ge-8-26")
+    status, plan, output = players.dry_run(release, home)
+    assert status == 0, output
+    assert plan["program"].endswith("MarquellConfig-x86.exe") and plan["wine"] == os.path.join(runner, "bin", "wine")
