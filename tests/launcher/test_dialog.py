@@ -30,8 +30,14 @@ class Start:
     """The launcher running in the background, as a player started it."""
 
     def __init__(self, release, home, prefix, command=None, **extra):
+        """Started as from a desktop: without a terminal, so that what needs
+        reading goes to the dialog tool, a stand-in that records it."""
         self.log = os.path.join(str(home) + ".log")
         os.makedirs(str(home), exist_ok=True)
+        tools = str(home) + ".tools"
+        self.shown = players.fake_tool(tools, "zenity")
+        extra.setdefault("MARQUELL_MESSAGES", None)
+        extra["PATH"] = tools + os.pathsep + extra.get("PATH", os.environ["PATH"])
         self.output = open(self.log, "wb")
         self.process = subprocess.Popen(command or [players.launcher(release)], env=players.environment(home, **extra),
                                         stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT,
@@ -71,6 +77,17 @@ class Start:
             return status, file.read()
 
 
+class Outcome:
+    """What the probe saw of the dialog, how the launcher ended, what it said
+    and what it showed in the dialog tool."""
+
+    def __init__(self, seen, status, said, shown):
+        self.seen = seen
+        self.status = status
+        self.said = said
+        self.shown = shown
+
+
 def look(start, probe, **env):
     """The probe's report from inside the start's prefix, and the
     launcher's end."""
@@ -80,15 +97,20 @@ def look(start, probe, **env):
     status, said = start.end()
     lines = report.stdout.decode("utf-8", "replace").replace("\r", "").splitlines()
     seen = dict(line.split(": ", 1) for line in lines if ": " in line)
-    return seen, status, said
+    return Outcome(seen, status, said, players.calls(start.shown))
 
 
-def assert_dialog(seen, status, said, program, fit=True):
+def assert_dialog(outcome, program, fit=True, warnings=()):
+    """The dialog was the program's, whole; the launcher ended well and
+    showed the player no warning but those expected (texts in them)."""
+    seen, said = outcome.seen, outcome.said
     assert seen.get("program", "").endswith("\\" + program), (seen, said)
     assert (seen.get("title"), seen.get("captions")) == ("ok", "ok"), seen
     if fit:
         assert seen.get("fit") == "ok", seen
-    assert status == 0, said
+    assert outcome.status == 0, said
+    shown = [" ".join(call) for call in outcome.shown]
+    assert len(shown) == len(warnings) and all(text in call for text, call in zip(warnings, shown)), shown
 
 
 @pytest.fixture
@@ -110,19 +132,19 @@ def new_prefix(tmp_path):
 def test_a_new_64_bit_prefix_is_made_prepared_and_shown(release, probe, tmp_path, new_prefix):
     prefix = new_prefix("fresh64")
     start = Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix)
-    seen, status, said = look(start, probe, **JAPANESE)
-    assert_dialog(seen, status, said, "MarquellConfig-x64.exe")
+    outcome = look(start, probe, **JAPANESE)
+    assert_dialog(outcome, "MarquellConfig-x64.exe")
     wine_tools.stop(prefix)
     assert "#arch=win64" in open(os.path.join(prefix, "system.reg"), encoding="utf-8").read()
     assert "Prepared the Wine prefix %s for Japanese text: added font replacements for ＭＳ Ｐゴシック, MS PGothic" % prefix \
-        in said
+        in outcome.said
 
 
 def test_a_new_32_bit_prefix_follows_winearch(release, probe, tmp_path, new_prefix):
     prefix = new_prefix("fresh32")
     start = Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix, WINEARCH="win32")
-    seen, status, said = look(start, probe, **JAPANESE)
-    assert_dialog(seen, status, said, "MarquellConfig-x86.exe")
+    outcome = look(start, probe, **JAPANESE)
+    assert_dialog(outcome, "MarquellConfig-x86.exe")
     wine_tools.stop(prefix)
     assert "#arch=win32" in open(os.path.join(prefix, "system.reg"), encoding="utf-8").read()
 
@@ -137,10 +159,10 @@ def test_the_one_prefix_with_the_settings_is_used(release, probe, tmp_path, pref
     prefix = prefix_copy("prepared64")
     home = tmp_path / "home"
     link(prefix, str(home / ".local" / "share" / "wineprefixes" / "marquell"))
-    seen, status, said = look(Start(release, home, prefix), probe, **JAPANESE)
-    assert_dialog(seen, status, said, "MarquellConfig-x64.exe")
-    assert "Using the Wine prefix %s, which holds Marquell's settings." % prefix in said
-    assert "Prepared" not in said
+    outcome = look(Start(release, home, prefix), probe, **JAPANESE)
+    assert_dialog(outcome, "MarquellConfig-x64.exe")
+    assert "Using the Wine prefix %s, which holds Marquell's settings." % prefix in outcome.said
+    assert "Prepared" not in outcome.said
 
 
 def test_steams_proton_runs_its_prefix_on_a_machine_without_wine(release, probe, tmp_path, prefix_copy):
@@ -152,9 +174,9 @@ def test_steams_proton_runs_its_prefix_on_a_machine_without_wine(release, probe,
     steam.add_game(480, "Spacewar", lambda pfx: link(prefix, pfx))
     homes.stamp_prefix(prefix, "1600000001\n")
     start = Start(release, home, prefix, PATH=players.bin_without(tmp_path, "wine"))
-    seen, status, said = look(start, probe, **JAPANESE)
-    assert_dialog(seen, status, said, "MarquellConfig-x64.exe")
-    assert "Running it with Steam's Proton 8.0" in said
+    outcome = look(start, probe, **JAPANESE)
+    assert_dialog(outcome, "MarquellConfig-x64.exe")
+    assert "Running it with Steam's Proton 8.0" in outcome.said
     program, wineprefix, dll_path, *arguments = stand_ins.calls(record)[0]
     assert program == os.path.join(proton, "files", "bin", "wine64")
     assert os.path.realpath(wineprefix) == prefix
@@ -170,9 +192,9 @@ def test_a_lutris_runner_runs_the_prefix_its_game_file_names(release, probe, tmp
     named = link(prefix, str(home / "Games" / ("マーク エル " + "with a name long enough to be folded " * 2)))
     homes.lutris_game(str(home), "marquell", named, version="lutris-GE-Proton8-26-x86_64")
     homes.stamp_prefix(prefix, "1600000003\n")
-    seen, status, said = look(Start(release, home, prefix), probe, **JAPANESE)
-    assert_dialog(seen, status, said, "MarquellConfig-x64.exe")
-    assert "Using the Wine prefix %s" % prefix in said
+    outcome = look(Start(release, home, prefix), probe, **JAPANESE)
+    assert_dialog(outcome, "MarquellConfig-x64.exe")
+    assert "Using the Wine prefix %s" % prefix in outcome.said
     assert stand_ins.calls(record)[0][0] == os.path.join(runner, "bin", "wine64")
 
 
@@ -181,9 +203,9 @@ def test_the_default_prefix_of_an_older_wine_runs_with_the_wine_on_the_path(rele
     home = tmp_path / "home"
     link(prefix, str(home / ".wine"))
     homes.stamp_prefix(prefix, "1234567890\n")  # the system's Wine was upgraded since
-    seen, status, said = look(Start(release, home, prefix), probe, **JAPANESE)
-    assert_dialog(seen, status, said, "MarquellConfig-x64.exe")
-    assert "was set up by another Wine; wine (" in said and "updates it before" in said
+    outcome = look(Start(release, home, prefix), probe, **JAPANESE)
+    assert_dialog(outcome, "MarquellConfig-x64.exe", warnings=["updates it before"])
+    assert "was set up by another Wine; wine (" in outcome.said and "updates it before" in outcome.said
     wine_tools.stop(prefix)
     assert open(os.path.join(prefix, ".update-timestamp")).read().strip() == wine_tools.inf_stamp()
 
@@ -195,18 +217,18 @@ def test_the_players_own_font_settings_stay(release, probe, tmp_path, prefix_cop
     wine_tools.reg_add(prefix, replacements, "ms pgothic", "REG_SZ", "My Gothic")
     wine_tools.reg_add(prefix, "HKCU\\Software\\Wine\\Fonts", "Path", "REG_EXPAND_SZ", "C:\\myfonts")
     wine_tools.stop(prefix)
-    seen, status, said = look(Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix), probe, **JAPANESE)
-    assert_dialog(seen, status, said, "MarquellConfig-x86.exe", fit=False)
+    outcome = look(Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix), probe, **JAPANESE)
+    assert_dialog(outcome, "MarquellConfig-x86.exe", fit=False)
     assert ("added font replacements for ＭＳ Ｐゴシック, ＭＳ ＵＩ Ｇｏｔｈｉｃ, MS UI Gothic, ＭＳ ゴシック, MS Gothic "
-            "and Wine's fonts folder") in said
+            "and Wine's fonts folder") in outcome.said
     assert wine_tools.reg_query(prefix, replacements, "MS PGothic", **JAPANESE) == ("REG_SZ", "My Gothic")
     assert wine_tools.reg_query(prefix, "HKCU\\Software\\Wine\\Fonts", "Path", **JAPANESE) == \
         ("REG_SZ", "C:\\myfonts;Z:\\usr\\share\\wine\\fonts")
 
     before = export_replacements(prefix, tmp_path / "before.reg")
-    seen, status, said = look(Start(release, tmp_path / "again", prefix, WINEPREFIX=prefix), probe, **JAPANESE)
-    assert_dialog(seen, status, said, "MarquellConfig-x86.exe", fit=False)
-    assert "Prepared" not in said
+    outcome = look(Start(release, tmp_path / "again", prefix, WINEPREFIX=prefix), probe, **JAPANESE)
+    assert_dialog(outcome, "MarquellConfig-x86.exe", fit=False)
+    assert "Prepared" not in outcome.said
     assert export_replacements(prefix, tmp_path / "after.reg") == before
 
 
@@ -221,9 +243,9 @@ def test_the_players_regional_settings_stay_where_the_locales_are_there(release,
     wine_tools.reg_add(prefix, international, "sShortDate", "REG_SZ", "dd.MM.yyyy")
     wine_tools.stop(prefix)
     start = Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix, LANG="en_US.UTF-8", LC_ALL=None)
-    seen, status, said = look(start, probe, LANG="en_US.UTF-8", LC_CTYPE="ja_JP.UTF-8")
-    assert_dialog(seen, status, said, "MarquellConfig-x64.exe")
-    assert "regional settings" not in said
+    outcome = look(start, probe, LANG="en_US.UTF-8", LC_CTYPE="ja_JP.UTF-8")
+    assert_dialog(outcome, "MarquellConfig-x64.exe")
+    assert "regional settings" not in outcome.said
     assert wine_tools.reg_query(prefix, international, "sShortDate", LANG="en_US.UTF-8") == ("REG_SZ", "dd.MM.yyyy")
 
 
@@ -237,6 +259,18 @@ def test_without_a_fitting_japanese_font_it_names_the_packages(release, probe, t
         % (tmp_path / "fontconfig-cache")))
     prefix = new_prefix("no-fitting-font")
     start = Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix, FONTCONFIG_FILE=config)
-    seen, status, said = look(start, probe, FONTCONFIG_FILE=config, **JAPANESE)
-    assert_dialog(seen, status, said, "MarquellConfig-x64.exe", fit=False)
-    assert "No Japanese font that fits Japanese dialogs whole is installed" in said and "fonts-monapo" in said
+    outcome = look(start, probe, FONTCONFIG_FILE=config, **JAPANESE)
+    assert_dialog(outcome, "MarquellConfig-x64.exe", fit=False, warnings=["No Japanese font that fits"])
+    assert "No Japanese font that fits Japanese dialogs whole is installed" in outcome.said and "fonts-monapo" in outcome.said
+
+
+def test_a_prefix_without_drive_z_runs_a_copy_of_the_program_from_its_drive_c(release, probe, tmp_path, prefix_copy):
+    """winetricks' sandbox verb takes drive Z: (the whole file system) away,
+    and Wine starts programs only from the prefix's own drives."""
+    prefix = prefix_copy("prepared64")
+    os.remove(os.path.join(prefix, "dosdevices", "z:"))
+    outcome = look(Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix), probe, **JAPANESE)
+    assert_dialog(outcome, "MarquellConfig-x64.exe")
+    assert outcome.seen["program"] == "C:\\windows\\temp\\MarquellConfig\\MarquellConfig-x64.exe"
+    assert "runs from a copy in its drive C:" in outcome.said
+    assert not os.path.exists(os.path.join(prefix, "drive_c", "windows", "temp", "MarquellConfig"))

@@ -18,6 +18,7 @@ from marquell_config.japanese_text import fonts as japanese_fonts
 from marquell_config.japanese_text.preparation import prepare_prefix
 from marquell_config.player.messages import Messages
 from marquell_config.wine.builds import build_in, system_wine
+from marquell_config.wine.drives import scratch_folder
 from marquell_config.wine.prefix import Prefix
 
 FOLDER = "Z:\\usr\\share\\wine\\fonts"
@@ -59,11 +60,12 @@ def players_prefix(prefix_copy):
     return prefix_copy("players-fonts64")
 
 
-def run_preparation(prefix, wine=None):
+def run_preparation(prefix, wine=None, scratch=None):
     build = system_wine()
     stream = io.StringIO()
     env = wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8")
-    prepare_prefix(Prefix(prefix), build, wine or build.command_line(True, prefix), env, Messages(stream), None)
+    prepare_prefix(Prefix(prefix), build, wine or build.command_line(True, prefix), env, Messages(stream), None,
+                   scratch)
     return stream.getvalue()
 
 
@@ -165,3 +167,14 @@ def test_why_the_regional_settings_cannot_be_kept_is_said_as_it_is(players_env, 
     env, why = code_page.japanese_environment(dict(players_env), has_locale=lambda name: name != "fr_FR.UTF-8")
     assert env["LC_ALL"] == "ja_JP.UTF-8" and says in why
     assert "Where this system has" not in why
+
+
+def test_a_prefix_without_drive_z_is_prepared_from_its_drive_c(prefix_copy):
+    """Wine's regedit reads and writes its files only on the prefix's own
+    drives; winetricks' sandbox verb takes drive Z: away."""
+    prefix = prefix_copy("settings64")
+    os.remove(os.path.join(prefix, "dosdevices", "z:"))
+    said = run_preparation(prefix, scratch=scratch_folder(prefix))
+    assert "Prepared the Wine prefix %s for Japanese text: added font replacements" % prefix in said
+    assert wine_tools.reg_query(prefix, "HKCU\\Software\\Wine\\Fonts\\Replacements", "MS PGothic")[0] == "REG_MULTI_SZ"
+    assert os.listdir(scratch_folder(prefix)) == []  # nothing of its own left there
