@@ -16,13 +16,14 @@ import vdf
 import yaml
 
 import stand_ins
-from marquell_config.catalogue import Catalogue
-from marquell_config.host import Home
 
 
 def catalogue(home, path=None, **env):
     """The launcher's catalogue of the home, with the player's environment
     env (XDG_DATA_HOME, ...) and the PATH path."""
+    from marquell_config.catalogue import Catalogue
+    from marquell_config.host import Home
+
     return Catalogue(Home(str(home), env), path)
 
 

@@ -1,12 +1,13 @@
 """Stand-ins for programs that a case cannot run for real (a game
 launcher's Wine build, the desktop's dialog tool, which waits for a person):
-each records how it was called, one line a call, then either runs a real
+each records how it was called, then either runs a real
 program with the same arguments or answers as it was told to."""
 
 import os
 import shlex
 
 SEPARATOR = "\037"  # between the fields of a recorded call
+END = "\036\n"  # after each call (its fields may hold line breaks)
 
 
 def program(path, record, run=None, answer="", status=0, variables=()):
@@ -15,7 +16,7 @@ def program(path, record, run=None, answer="", status=0, variables=()):
     runs the program run, else prints answer and exits with status."""
     fields = ['"$0"'] + ['"${%s:-}"' % name for name in variables]
     lines = ["#!/bin/sh",
-             "{ for field in %s \"$@\"; do printf '%%s\\037' \"$field\"; done; echo; } >>%s"
+             "{ for field in %s \"$@\"; do printf '%%s\\037' \"$field\"; done; printf '\\036\\n'; } >>%s"
              % (" ".join(fields), shlex.quote(record))]
     if run:
         lines.append('exec %s "$@"' % shlex.quote(run))
@@ -34,4 +35,4 @@ def calls(record):
     if not os.path.exists(record):
         return []
     with open(record, encoding="utf-8") as file:
-        return [line.rstrip("\n").split(SEPARATOR)[:-1] for line in file if line.strip()]
+        return [call.split(SEPARATOR)[:-1] for call in file.read().split(END)[:-1]]

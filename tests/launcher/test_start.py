@@ -206,3 +206,24 @@ def test_from_a_terminal_everything_is_said_there(release, tmp_path, sketch, pre
 def test_a_refused_wineprefix_ends_with_status_1(release, tmp_path, value):
     status, output = players.start([players.launcher(release)], tmp_path / "home", WINEPREFIX=value)
     assert status == 1 and "WINEPREFIX" in output
+
+
+def test_an_error_of_its_own_is_said_with_what_to_report_not_as_a_traceback_alone(tmp_path, monkeypatch, capsys):
+    """The real platform cannot be made to give the launcher a fault of its
+    own: a stand-in for its planning raises one."""
+    from marquell_config import cli
+
+    def broken(*_):
+        raise KeyError("a file that vanished")
+
+    monkeypatch.setattr(cli, "make_plan", broken)
+    tools = str(tmp_path / "tools")
+    shown = players.fake_tool(tools, "zenity")
+    env = players.environment(tmp_path / "home", MARQUELL_MESSAGES=None, PATH=tools + os.pathsep + os.environ["PATH"])
+    if not env.get("DISPLAY"):
+        pytest.skip("needs a display (DISPLAY) for the dialog tool")
+    assert cli.main([], env) == 1
+    said = capsys.readouterr().err
+    assert "a fault to report" in said and "KeyError: 'a file that vanished'" in said
+    (error,) = players.calls(shown)
+    assert "--error" in error and any("a fault to report" in word for word in error)
