@@ -30,6 +30,11 @@ class Messages:
     def info(self, text: str) -> None:
         self._write(text)
 
+    def tell(self, text: str) -> None:
+        """What was done at the player's request, shown in a dialog too."""
+        self._write(text)
+        self._show("info", text)
+
     def warn(self, text: str) -> None:
         self.failed = True
         self._write(text)
@@ -72,7 +77,7 @@ class Messages:
             return
         name = os.path.basename(self.tool[0])
         if name == "kdialog":
-            option = {"warning": "--sorry", "error": "--error"}[kind]
+            option = {"info": "--msgbox", "warning": "--sorry", "error": "--error"}[kind]
             _run(self.tool + ["--title", TITLE, option, text])
         else:
             _run(self.tool + ["--" + kind, "--title", TITLE, "--no-markup", "--width", "600", "--text", text])
