@@ -44,6 +44,8 @@ def entry_text(launcher: str, icons: List[str], folders: List[str]) -> str:
     escape = desktop_entry.string
     return desktop_entry.text([
         ("Type", "Application"),
+        # The newest version that Debian 12's desktop-file-validate knows;
+        # the entry uses nothing that came later.
         ("Version", "1.4"),
         ("Name", TITLE),
         ("Name[ja]", escape(TITLE_JA)),
@@ -86,11 +88,15 @@ def _unfit_for_an_entry(path: str) -> Optional[str]:
 
 
 def _read(path: str) -> Optional[Dict[str, str]]:
+    """The keys of the entry at path; None when there is none, and no keys
+    when it cannot be read (so it counts as not written here)."""
     try:
         with open(path, encoding="utf-8", errors="replace") as file:
             return desktop_entry.read(file.read())
     except FileNotFoundError:
         return None
+    except OSError:
+        return {}
 
 
 def _written_here(keys: Dict[str, str]) -> bool:
