@@ -20,7 +20,7 @@ if TYPE_CHECKING:
 
 
 USAGE = """\
-Usage: marquell-config [--dry-run]
+Usage: marquell-config [--dry-run | --add-to-menu | --remove-from-menu]
 
 Opens MarquellConfig, the editor of Marquell's start-up settings, under
 Wine, in the Wine prefix that holds those settings:
@@ -46,6 +46,11 @@ that size, for displays without a window manager. MARQUELL_MESSAGES=terminal
 keeps its messages on standard error when no terminal is there.
 With --dry-run it only says which prefix, program and Wine it would use, and
 changes nothing.
+With --add-to-menu it adds MarquellConfig, with its icon, to your desktop's
+menu (a desktop entry that starts this launcher where it lies, in
+~/.local/share/applications or XDG_DATA_HOME's), from where Steam's "Add a
+Non-Steam Game" can add it too; not from a temporary folder. With
+--remove-from-menu it takes out what that wrote, and nothing else.
 Exits with Wine's exit status, or 1 when it refused to start, with nothing
 changed."""
 
@@ -57,7 +62,8 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
         print(USAGE)
         return 0
     dry_run = args == ["--dry-run"]
-    if args and not dry_run:
+    menu = args in (["--add-to-menu"], ["--remove-from-menu"])
+    if args and not dry_run and not menu:
         sys.stderr.write("marquell-config: unknown arguments: %s (see --help)\n" % " ".join(args))
         return 2
     launcher = launcher_path(env)
@@ -65,6 +71,11 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
     no_display = display.problem(env)
     messages = for_this_start(env, has_display=no_display is None, dialogs=not dry_run)
     try:
+        if menu:
+            from .menu import entry  # not needed to open the dialog
+
+            home = env.get("HOME") or os.path.expanduser("~")
+            return entry.add(env, home, messages) if args == ["--add-to-menu"] else entry.remove(env, home, messages)
         return start(env, dry_run, no_display, messages, launcher)
     except Exception:  # noqa: BLE001 - said to the player, with what to report
         import traceback

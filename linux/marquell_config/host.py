@@ -39,9 +39,9 @@ def which(name: str, path: Optional[str] = None) -> Optional[str]:
 
 class Home:
     """The player's home, and the base folders of the XDG Base Directory
-    Specification as the game launchers take them: XDG_CONFIG_HOME and
-    XDG_DATA_HOME where set to a full path, else ~/.config and
-    ~/.local/share. (A relative value, which the specification calls
+    Specification as the game launchers take them: XDG_CONFIG_HOME,
+    XDG_DATA_HOME and XDG_CACHE_HOME where set to a full path, else
+    ~/.config, ~/.local/share and ~/.cache. (A relative value, which the specification calls
     invalid, each program would take from its own working folder, which
     nobody can know afterwards: it is passed over.)"""
 
@@ -50,6 +50,7 @@ class Home:
         self.env = env
         self.config = _base_folder(env, "XDG_CONFIG_HOME", os.path.join(path, ".config"))
         self.data = _base_folder(env, "XDG_DATA_HOME", os.path.join(path, ".local", "share"))
+        self.cache = _base_folder(env, "XDG_CACHE_HOME", os.path.join(path, ".cache"))
 
     def join(self, *parts: str) -> str:
         return os.path.join(self.path, *parts)

@@ -35,6 +35,11 @@ class Messages:
     def info(self, text: str) -> None:
         self._write(text)
 
+    def tell(self, text: str) -> None:
+        """What was done at the player's request, shown in a dialog too."""
+        self._write(text)
+        self._show("info", text)
+
     def warn(self, text: str) -> None:
         self.failed = True
         self._write(text)
@@ -87,7 +92,7 @@ class Messages:
             return
         name = _name(self.tool)
         if name == "kdialog":
-            option = {"warning": "--sorry", "error": "--error"}[kind]
+            option = {"info": "--msgbox", "warning": "--sorry", "error": "--error"}[kind]
             _run(self.tool + ["--title", TITLE, option, text])
         elif name == "xmessage":
             _run(self.tool + ["-title", "%s: %s" % (TITLE, kind), "-center", "-buttons", "OK:0", "-default", "OK",

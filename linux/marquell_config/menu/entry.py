@@ -1,0 +1,265 @@
+"""What --add-to-menu writes for the current user and --remove-from-menu
+takes out: the desktop entry, in the data folder's applications/, and the
+program's icon in each size the release has it (icons/, drawn from the
+executables' own at release time), in the user's hicolor icon theme.
+
+The entry records the icon files it wrote and the folders it made, so that
+removing it takes out exactly those, and an entry or icon of that name that
+it did not write is left alone."""
+
+from __future__ import annotations
+
+import os
+
+from ..player.commands import launcher_command
+from . import desktop_entry
+from .folders import data_home, why_it_does_not_last
+
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
+if TYPE_CHECKING:
+    from typing import Dict, List, Optional, Tuple
+
+    from ..player.messages import Messages
+
+# The release's folder: the entry point and icons/ lie beside the package.
+RELEASE_FOLDER = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ENTRY_POINT = "marquell-config"
+NAME = "marquell-config"  # of the entry (NAME.desktop) and of the icon
+TITLE = "MarquellConfig"
+TITLE_JA = "Marquellﾚｼﾞｽﾄﾘ操作ﾂｰﾙ"  # the dialog's own title
+ICONS_KEY = "X-MarquellConfig-Icons"
+FOLDERS_KEY = "X-MarquellConfig-Folders"
+# The specification's mode for a base directory that has to be made.
+FOLDER_MODE = 0o700
+# Characters that Windows allows in no file name, and in whose presence in
+# the program's path Wine 8 does not start it ("failed to open ...:
+# c0000135"; tried here: a colon does no harm).
+_NOT_FOR_WINE = '"\\*?<>|'
+
+
+def entry_text(launcher: str, icons: List[str], folders: List[str]) -> str:
+    """The desktop entry that starts launcher, the entry point, through sh,
+    as its run bits may be missing (a tool that unpacked the zip dropped
+    them, or the drive allows no programs) and sh needs none."""
+    escape = desktop_entry.string
+    return desktop_entry.text([
+        ("Type", "Application"),
+        # The newest version that Debian 12's desktop-file-validate knows;
+        # the entry uses nothing that came later.
+        ("Version", "1.4"),
+        ("Name", TITLE),
+        ("Name[ja]", escape(TITLE_JA)),
+        ("Comment", "Change the start-up settings of Marquell (full screen, graphics, sound), under Wine"),
+        ("Comment[ja]", escape("Marquellの起動時の設定（フルスクリーン、グラフィック、サウンド）をWineで変更します")),
+        ("Keywords", desktop_entry.string_list(["Marquell", "settings", "Wine", "registry"])),
+        ("Keywords[ja]", desktop_entry.string_list(["Marquell", "設定", "レジストリ"])),
+        ("Icon", NAME),
+        ("Exec", desktop_entry.exec_line(["/bin/sh", launcher])),
+        ("Terminal", "false"),
+        # A game's tool and a settings editor: both menus list it.
+        ("Categories", desktop_entry.string_list(["Game", "Settings"])),
+        (ICONS_KEY, desktop_entry.string_list(icons)),
+        (FOLDERS_KEY, desktop_entry.string_list(folders)),
+    ])
+
+
+def release_icons(release: str) -> List[Tuple[str, str]]:
+    """The release's icon files: (path below icons/, the file) for each."""
+    theme = os.path.join(release, "icons", "hicolor")
+    found = []
+    for size in sorted(os.listdir(theme)) if os.path.isdir(theme) else []:
+        relative = os.path.join("hicolor", size, "apps", NAME + ".png")
+        if os.path.isfile(os.path.join(release, "icons", relative)):
+            found.append((relative, os.path.join(release, "icons", relative)))
+    return found
+
+
+def _unfit_for_an_entry(path: str) -> Optional[str]:
+    """Why path cannot stand in a desktop entry, which is UTF-8 text whose
+    string values hold no control characters but the escaped \\n, \\t and
+    \\r."""
+    try:
+        path.encode("utf-8")
+    except UnicodeEncodeError:
+        return "its path %r is not UTF-8 text, which a desktop entry must be" % path
+    if any(ord(character) < 32 and character not in "\n\t\r" or character == "\x7f" for character in path):
+        return "its path %r holds a control character, which a desktop entry cannot hold" % path
+    return None
+
+
+def _read(path: str) -> Optional[Dict[str, str]]:
+    """The keys of the entry at path; None when there is none, and no keys
+    when it cannot be read (so it counts as not written here)."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as file:
+            return desktop_entry.read(file.read())
+    except FileNotFoundError:
+        return None
+    except OSError:
+        return {}
+
+
+def _written_here(keys: Dict[str, str]) -> bool:
+    return ICONS_KEY in keys and FOLDERS_KEY in keys
+
+
+def _recorded(keys: Optional[Dict[str, str]], key: str) -> List[str]:
+    return desktop_entry.unescape_list(keys.get(key, "")) if keys else []
+
+
+def _same_content(path: str, content: bytes) -> bool:
+    with open(path, "rb") as file:
+        return file.read() == content
+
+
+def _make_folders(folder: str) -> List[str]:
+    """Makes folder and the folders above it that are missing; those it
+    made, from the top."""
+    missing = []
+    while not os.path.isdir(folder):
+        missing.append(folder)
+        parent = os.path.dirname(folder)
+        if parent == folder:
+            break
+        folder = parent
+    for made in reversed(missing):
+        os.mkdir(made, FOLDER_MODE)
+    return list(reversed(missing))
+
+
+def _write(path: str, content: bytes) -> None:
+    """Writes the file whole under a hidden name, then gives it its own,
+    so that a menu watching the folder never reads half of it."""
+    part = os.path.join(os.path.dirname(path), "." + os.path.basename(path) + ".part")
+    try:
+        with open(part, "wb") as file:
+            file.write(content)
+        os.chmod(part, 0o644)
+        os.replace(part, path)
+    finally:
+        if os.path.exists(part):
+            os.remove(part)
+
+
+def _undo(files: List[str], folders: List[str]) -> None:
+    for path in files:
+        try:
+            os.remove(path)
+        except OSError:
+            pass
+    for folder in reversed(folders):
+        try:
+            os.rmdir(folder)
+        except OSError:
+            pass
+
+
+def _touch_theme(data: str) -> None:
+    """Icon caches look again at a theme whose top folder changed (Icon
+    Theme Specification, implementation notes)."""
+    theme = os.path.join(data, "icons", "hicolor")
+    if os.path.isdir(theme):
+        os.utime(theme)
+
+
+def add(env: Dict[str, str], home: str, messages: Messages) -> int:
+    release = os.path.realpath(RELEASE_FOLDER)
+    launcher = os.path.join(release, ENTRY_POINT)
+    unpack = ("Unpack the zip into a folder of its own first (for example ~/Games/MarquellConfig), then run "
+              "%s --add-to-menu from there. Nothing was written." % ENTRY_POINT)
+    if not os.path.isfile(launcher):
+        messages.refuse("The launcher's entry point %s is missing. %s" % (launcher, unpack))
+        return 1
+    passing = why_it_does_not_last([release], env, home)
+    if passing is not None:
+        messages.refuse("The launcher cannot be added to the menu from here: %s, which does not last, and the "
+                        "menu entry would then start nothing. %s" % (passing, unpack))
+        return 1
+    unfit = _unfit_for_an_entry(launcher)
+    if unfit is not None:
+        messages.refuse("The launcher cannot be added to the menu from here: %s. Move the folder to one whose "
+                        "name has none. Nothing was written." % unfit)
+        return 1
+    icons = release_icons(release)
+    if not icons:
+        messages.refuse("The program's icons (icons/ beside the launcher) are missing. %s" % unpack)
+        return 1
+
+    data = data_home(env, home)
+    entry = os.path.join(data, "applications", NAME + ".desktop")
+    old = _read(entry)
+    if old is not None and not _written_here(old):
+        messages.refuse("%s is there already, and %s --add-to-menu did not write it; it was left as it is. "
+                        "Nothing was written." % (entry, ENTRY_POINT))
+        return 1
+    ours = _recorded(old, ICONS_KEY)
+    made = _recorded(old, FOLDERS_KEY)  # by an earlier --add-to-menu
+    contents = []
+    for relative, source in icons:
+        with open(source, "rb") as file:
+            content = file.read()
+        target = os.path.join(data, "icons", relative)
+        if os.path.exists(target) and target not in ours and not _same_content(target, content):
+            messages.refuse("The icon %s is there already, and %s --add-to-menu did not write it; it was left as "
+                            "it is. Nothing was written." % (target, ENTRY_POINT))
+            return 1
+        contents.append((target, content))
+
+    wrote: List[str] = []
+    new_folders: List[str] = []
+    try:
+        for target, content in contents:
+            new_folders += _make_folders(os.path.dirname(target))
+            if target in ours or not os.path.exists(target):
+                _write(target, content)
+                wrote.append(target)
+        new_folders += _make_folders(os.path.dirname(entry))
+        _write(entry, entry_text(launcher, list(dict.fromkeys(ours + wrote)), made + new_folders).encode("utf-8"))
+    except OSError as error:
+        _undo([path for path in wrote if path not in ours], new_folders)
+        messages.refuse("Could not write the menu entry: %s. Nothing was left written." % error)
+        return 1
+    _touch_theme(data)
+    if set(_NOT_FOR_WINE).intersection(release):
+        messages.warn("Wine cannot start a program from a folder whose path holds any of %s (characters that "
+                      "Windows allows in no file name), so the dialog will not open from %s. Move the folder or "
+                      "rename it, then run %s --add-to-menu again from there."
+                      % (" ".join(_NOT_FOR_WINE), release, ENTRY_POINT))
+    messages.tell("Added %s to your desktop's menu: wrote %s, which starts %s, and the icon %s. To take it out "
+                  "again: %s --remove-from-menu" % (TITLE, entry, launcher, ", ".join(wrote) or "(already there)",
+                                                     launcher_command(launcher)))
+    return 0
+
+
+def remove(env: Dict[str, str], home: str, messages: Messages) -> int:
+    data = data_home(env, home)
+    entry = os.path.join(data, "applications", NAME + ".desktop")
+    keys = _read(entry)
+    if keys is None:
+        messages.tell("There is no menu entry of %s to remove (%s is not there); nothing was removed."
+                      % (TITLE, entry))
+        return 0
+    if not _written_here(keys):
+        messages.refuse("%s was not written by %s --add-to-menu; it was left as it is, and nothing was removed."
+                        % (entry, ENTRY_POINT))
+        return 1
+    removed = [entry]
+    try:
+        os.remove(entry)
+        for icon in _recorded(keys, ICONS_KEY):
+            # Only an icon of this program's name, whatever the entry says.
+            if os.path.basename(icon) == NAME + ".png" and os.path.isfile(icon):
+                os.remove(icon)
+                removed.append(icon)
+    except OSError as error:
+        messages.refuse("Could not remove the menu entry: %s." % error)
+        return 1
+    for folder in reversed(_recorded(keys, FOLDERS_KEY)):
+        try:
+            os.rmdir(folder)  # only while empty: what else is there stays
+            removed.append(folder)
+        except OSError:
+            pass
+    _touch_theme(data)
+    messages.tell("Removed %s from your desktop's menu: deleted %s." % (TITLE, ", ".join(removed)))
+    return 0

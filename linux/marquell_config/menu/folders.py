@@ -1,0 +1,71 @@
+"""Where the menu's files go (the XDG Base Directory Specification), and
+the folders that do not last, from which a menu entry would soon start
+nothing."""
+
+from __future__ import annotations
+
+import os
+
+from ..host import Home
+
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
+if TYPE_CHECKING:
+    from typing import Dict, List, Optional, Tuple
+
+
+def data_home(env: Dict[str, str], home: str) -> str:
+    return Home(home, env).data
+
+
+def _passing(env: Dict[str, str], home: str) -> List[Tuple[str, str]]:
+    """The folders whose contents do not last, each with what it is."""
+    folders = [
+        ("/tmp", "the system's folder for temporary files, where archive tools such as Ark put what they "
+                 "open from an archive"),
+        ("/var/tmp", "the system's folder for temporary files"),
+        ("/dev/shm", "the shared-memory folder, emptied at every start of the system"),
+        (Home(home, env).cache,
+         "your cache folder (XDG_CACHE_HOME), whose contents may be deleted at any time"),
+    ]
+    if os.path.isabs(env.get("TMPDIR", "")):
+        folders.append((env["TMPDIR"], "your folder for temporary files (TMPDIR)"))
+    # The session's run-time folder, which systemd's /run/user/UID is when
+    # unset; the document portal of sandboxed (Flatpak) file managers and
+    # GVfs' views into archives lie there. Not /run itself: removable
+    # drives are mounted in /run/media.
+    runtime = env.get("XDG_RUNTIME_DIR", "")
+    if not os.path.isabs(runtime):
+        runtime = "/run/user/%d" % os.getuid()
+    folders.append((runtime, "your session's run-time folder (XDG_RUNTIME_DIR), removed when you log out"))
+    return folders
+
+
+def _below(path: str, folder: str) -> bool:
+    return path == folder or path.startswith(folder.rstrip("/") + "/")
+
+
+def _archive_scratch(path: str) -> Optional[str]:
+    """The scratch folder of an archive tool that path lies in: File
+    Roller's .fr-XXXXXX, which it makes in the cache folder, the home or the
+    temporary files' folder, whichever has the most room."""
+    parts = path.split("/")
+    for index, part in enumerate(parts):
+        if part.startswith(".fr-") and len(part) == len(".fr-XXXXXX"):
+            return "/".join(parts[:index + 1])
+    return None
+
+
+def why_it_does_not_last(paths: List[str], env: Dict[str, str], home: str) -> Optional[str]:
+    """Why a file at any of paths (the launcher as started, its real
+    folder) will not stay where it is, or None."""
+    for path in paths:
+        scratch = _archive_scratch(path)
+        if scratch is not None:
+            return "%s lies in %s, the scratch folder of File Roller for an archive it has open" % (path, scratch)
+    for path in paths:
+        for folder, what in _passing(env, home):
+            # Both as written and through the links in it (/tmp may be one).
+            for form in dict.fromkeys((os.path.normpath(folder), os.path.realpath(folder))):
+                if _below(path, form):
+                    return "%s lies in %s, %s" % (path, form, what)
+    return None

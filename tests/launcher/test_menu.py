@@ -1,0 +1,273 @@
+"""--add-to-menu and --remove-from-menu from the unpacked release, started
+as a player starts them, each case with a home and a data folder
+(XDG_DATA_HOME) of its own: the entry as the desktop reads it and starts
+it, its icon, where it goes, what removing leaves, and where it refuses."""
+
+import os
+import shutil
+import stat
+import subprocess
+import tempfile
+import time
+
+import pytest
+
+import menus
+import players
+
+CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ENTRY = os.path.join("applications", "marquell-config.desktop")
+ICONS = os.path.join("icons", "hicolor")
+
+
+@pytest.fixture
+def lasting():
+    """A folder of this case's own that lasts, as a player's folder of games
+    does: the launcher refuses to add itself to the menu from a temporary
+    folder, where pytest's own lie. It is made in the checkout's build/ and
+    removed after the case."""
+    root = os.path.join(CHECKOUT, "build", "menu-tests")
+    if os.path.realpath(root).startswith(("/tmp/", "/var/tmp/", "/dev/shm/")):
+        pytest.skip("the checkout lies in a temporary folder, from where the launcher rightly refuses")
+    os.makedirs(root, exist_ok=True)
+    folder = tempfile.mkdtemp(dir=root)
+    yield folder
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+def unpacked(release, folder, run_bits=True):
+    """The release unpacked into folder (made with its parents): the
+    release's own folder there."""
+    copy = os.path.join(folder, os.path.basename(release))
+    shutil.copytree(release, copy)
+    if not run_bits:
+        for root, _, names in os.walk(copy):
+            for name in names:
+                path = os.path.join(root, name)
+                os.chmod(path, stat.S_IMODE(os.stat(path).st_mode) & ~0o111)
+    return copy
+
+
+def menu_option(release, option, home, run_bits=True, **extra):
+    """The launcher of the release at release started with option, as a
+    player types it: (status, output)."""
+    command = [players.launcher(release), option] if run_bits else ["sh", players.launcher(release), option]
+    return players.start(command, home, timeout=120, **extra)
+
+
+# Folder names that the Exec line must carry whole. Wine 8 opens no program
+# from a folder whose name holds one of the characters that Windows allows
+# in no file name (" \ * ? < > |): there the launcher warns.
+FOLDER_NAMES = {
+    "plain": "MarquellConfig",
+    "spaces, a quote and Japanese": "Marquell Config's 設定 フォルダ",
+    "every character the Exec rules reserve, and %": "odd \"double\" `tick` $HOME \\back 100%% #;&|<>*?()~= %f",
+    "a tab and a newline": "tab\there\nnext line",
+}
+WARNED = {"every character the Exec rules reserve, and %"}
+
+
+@pytest.mark.parametrize("name", sorted(FOLDER_NAMES))
+@pytest.mark.parametrize("run_bits", [True, False], ids=["run bits", "no run bits"])
+def test_the_entry_is_valid_and_its_command_starts_the_launcher_where_it_lies(release, tmp_path, lasting, name,
+                                                                              run_bits):
+    folder = unpacked(release, os.path.join(lasting, FOLDER_NAMES[name]), run_bits)
+    data = str(tmp_path / "data")
+    status, output = menu_option(folder, "--add-to-menu", tmp_path / "home", run_bits, XDG_DATA_HOME=data,
+                                 TMPDIR=str(tmp_path))
+    entry = os.path.join(data, ENTRY)
+    assert status == 0 and "wrote %s" % entry in output, output
+    assert ("Wine cannot start a program from a folder" in output) == (name in WARNED), output
+
+    status, complaints = menus.validate(entry)
+    assert status == 0 and complaints == [], complaints
+    keys = menus.keys(entry)
+    assert keys["Type"] == "Application" and keys["Terminal"] == "false"
+    assert keys["Name"] == "MarquellConfig"
+    assert keys["Name[ja]"] == menus.dialog_title(os.path.join(folder, "MarquellConfig-x64.exe"))
+    assert keys["Comment"] and keys["Comment[ja]"] and "Game" in keys["Categories"].split(";")
+    assert os.path.isfile(os.path.join(data, ICONS, "32x32", "apps", keys["Icon"] + ".png"))
+
+    # A home without prefixes: the plan answers without starting Wine. (Read
+    # whole: a folder's name may hold a newline.)
+    status, output = players.start(menus.command(entry) + ["--dry-run"], tmp_path / "player")
+    assert status == 0 and "\nprogram: %s\n" % os.path.join(folder, "MarquellConfig-x64.exe") in output, output
+
+
+@pytest.mark.parametrize("name", ["spaces, a quote and Japanese", "a tab and a newline"])
+def test_the_checks_catch_an_exec_path_left_unquoted(release, tmp_path, lasting, name):
+    """The fault the quoting prevents, planted in a written entry: the
+    validator or the start (or both) fail on it."""
+    folder = unpacked(release, os.path.join(lasting, FOLDER_NAMES[name]))
+    data = str(tmp_path / "data")
+    status, output = menu_option(folder, "--add-to-menu", tmp_path / "home", XDG_DATA_HOME=data,
+                                 TMPDIR=str(tmp_path))
+    assert status == 0, output
+    entry = os.path.join(data, ENTRY)
+    with open(entry, encoding="utf-8") as file:
+        lines = file.read().splitlines()
+    raw = players.launcher(folder).replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
+    lines = ["Exec=/bin/sh " + raw if line.startswith("Exec=") else line for line in lines]
+    with open(entry, "w", encoding="utf-8") as file:
+        file.write("\n".join(lines) + "\n")
+    status, complaints = menus.validate(entry)
+    try:
+        started, output = players.start(menus.command(entry) + ["--dry-run"], tmp_path / "player")
+    except menus.GLib.Error:  # its quotes do not pair
+        started, output = None, ""
+    assert status != 0 or started != 0 or os.path.join(folder, "MarquellConfig-x64.exe") not in output
+
+
+def test_started_from_the_menu_it_talks_in_the_desktops_dialogs(release, tmp_path, lasting):
+    """gio launches the entry as GNOME's menu does, with no terminal; the
+    desktop's dialog tool is a stand-in that records what it was asked."""
+    if not os.environ.get("DISPLAY"):
+        pytest.skip("needs a display")
+    folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
+    tools = str(tmp_path / "tools")
+    record = players.fake_tool(tools, "zenity")
+    path = tools + os.pathsep + os.environ["PATH"]
+    data = str(tmp_path / "data")
+    status, output = menu_option(folder, "--add-to-menu", tmp_path / "home", XDG_DATA_HOME=data,
+                                 TMPDIR=str(tmp_path), MARQUELL_MESSAGES=None, PATH=path)
+    assert status == 0, output
+    (told,) = players.calls(record)
+    assert "--info" in told and any(os.path.join(data, ENTRY) in word for word in told)
+
+    # A refusal that needs no prefix: WINEPREFIX not a full path.
+    launched = subprocess.run(["gio", "launch", os.path.join(data, ENTRY)], stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60,
+                              env=players.environment(tmp_path / "home", MARQUELL_MESSAGES=None, PATH=path,
+                                                      WINEPREFIX="relative/prefix"))
+    assert launched.returncode == 0, launched.stdout
+    deadline = time.monotonic() + 60
+    while len(players.calls(record)) < 2 and time.monotonic() < deadline:
+        time.sleep(0.1)
+    shown = players.calls(record)[1:]
+    assert shown and "--error" in shown[0]
+    assert any("WINEPREFIX must name the prefix by its full path" in word for word in shown[0])
+
+
+def test_its_icon_files_are_the_programs_icon_as_png(release, tmp_path, lasting):
+    folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
+    data = str(tmp_path / "data")
+    status, output = menu_option(folder, "--add-to-menu", tmp_path / "home", XDG_DATA_HOME=data,
+                                 TMPDIR=str(tmp_path))
+    assert status == 0, output
+    written = {}
+    for size in os.listdir(os.path.join(data, ICONS)):
+        icon = os.path.join(data, ICONS, size, "apps", "marquell-config.png")
+        assert icon in output
+        written[size] = menus.png_pixels(icon)
+    for exe in ("MarquellConfig-x64.exe", "MarquellConfig-x86.exe"):
+        carried = menus.program_icon(os.path.join(folder, exe))
+        assert {"%dx%d" % size: (size, pixels) for size, pixels in carried.items()} == written
+
+
+@pytest.mark.parametrize("value, where", [
+    ("{tmp}/data", "{tmp}/data"),
+    (None, "{home}/.local/share"),
+    ("", "{home}/.local/share"),
+    ("relative/data", "{home}/.local/share"),  # the specification: a relative path is ignored
+], ids=["set", "unset", "empty", "relative"])
+def test_it_follows_xdg_data_home(release, tmp_path, lasting, value, where):
+    folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
+    home, cwd = tmp_path / "home", tmp_path / "cwd"
+    home.mkdir()
+    cwd.mkdir()
+    places = {"tmp": str(tmp_path), "home": str(home)}
+    expected = where.format(**places)
+    for option in ("--add-to-menu", "--remove-from-menu"):
+        done = subprocess.run([players.launcher(folder), option], cwd=str(cwd), stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, timeout=120,
+                              env=players.environment(home, XDG_DATA_HOME=value and value.format(**places),
+                                                      TMPDIR=str(tmp_path)))
+        assert done.returncode == 0, done.stdout
+        assert os.path.join(expected, ENTRY) in done.stdout
+        if option == "--add-to-menu":
+            assert os.path.isfile(os.path.join(expected, ENTRY))
+            assert os.listdir(str(cwd)) == []
+            elsewhere = [str(tmp_path / "data"), str(home / ".local" / "share")]
+            assert not [other for other in elsewhere if other != expected and os.path.exists(other)]
+    assert not os.path.exists(os.path.join(expected, ENTRY))
+
+
+def others_entry(data):
+    """Another program's entry and icon in the folders that the menu entry
+    shares."""
+    for path, content in ((ENTRY.replace("marquell-config", "other"), b"[Desktop Entry]\nType=Application\n"),
+                          (os.path.join(ICONS, "32x32", "apps", "other.png"), b"\x89PNG other"),
+                          (os.path.join(ICONS, "index.theme"), b"[Icon Theme]\nName=Hicolor\n")):
+        os.makedirs(os.path.dirname(os.path.join(data, path)), exist_ok=True)
+        with open(os.path.join(data, path), "wb") as file:
+            file.write(content)
+
+
+@pytest.mark.parametrize("before", ["an empty home", "the folders there, with another program's files"])
+def test_removing_leaves_the_folders_as_they_were(release, tmp_path, lasting, before):
+    folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
+    home = tmp_path / "home"
+    home.mkdir()
+    data = str(home / ".local" / "share")
+    if "another" in before:
+        others_entry(data)
+    as_it_was = menus.tree(str(home))
+    for option in ("--add-to-menu", "--add-to-menu", "--remove-from-menu"):
+        status, output = menu_option(folder, option, home, TMPDIR=str(tmp_path))
+        assert status == 0, output
+    assert "Removed MarquellConfig from your desktop's menu" in output
+    assert menus.tree(str(home)) == as_it_was
+    status, output = menu_option(folder, "--remove-from-menu", home, TMPDIR=str(tmp_path))
+    assert status == 0 and "nothing was removed" in output
+    assert menus.tree(str(home)) == as_it_was
+
+
+@pytest.mark.parametrize("theirs", [ENTRY, os.path.join(ICONS, "32x32", "apps", "marquell-config.png")],
+                         ids=["an entry", "an icon"])
+def test_what_it_did_not_write_it_leaves_alone(release, tmp_path, lasting, theirs):
+    folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
+    home = tmp_path / "home"
+    data = home / ".local" / "share"
+    (data / theirs).parent.mkdir(parents=True)
+    (data / theirs).write_bytes(b"[Desktop Entry]\nType=Application\nName=Mine\nExec=mine\n")
+    as_it_was = menus.tree(str(home))
+    status, output = menu_option(folder, "--add-to-menu", home, TMPDIR=str(tmp_path))
+    assert status == 1 and "did not write it" in output and "Nothing was written." in output
+    assert menus.tree(str(home)) == as_it_was
+    status, output = menu_option(folder, "--remove-from-menu", home, TMPDIR=str(tmp_path))
+    assert menus.tree(str(home)) == as_it_was
+
+
+# Where the release may lie that does not last: (the folder, below
+# {lasting}, {home} or /tmp, the variables that make it so).
+PASSING = {
+    "/tmp": ("/tmp", {}),
+    "TMPDIR": ("{lasting}/scratch/x", {"TMPDIR": "{lasting}/scratch"}),
+    "the run-time folder": ("{lasting}/run/gvfs/archive", {"XDG_RUNTIME_DIR": "{lasting}/run"}),
+    "XDG_CACHE_HOME": ("{lasting}/cache/kioexec/krun", {"XDG_CACHE_HOME": "{lasting}/cache"}),
+    "~/.cache": ("{home}/.cache/kioexec/krun", {}),
+    "File Roller's scratch in the home": ("{home}/.fr-Ab12Cd", {}),
+}
+
+
+@pytest.mark.parametrize("place", sorted(PASSING))
+def test_from_a_folder_that_does_not_last_it_refuses_and_writes_nothing(release, tmp_path, lasting, place):
+    where, variables = PASSING[place]
+    home = os.path.join(lasting, "home")
+    os.makedirs(home)
+    if where == "/tmp":
+        where = tempfile.mkdtemp(dir="/tmp")
+    places = {"lasting": lasting, "home": home}
+    try:
+        folder = unpacked(release, where.format(**places))
+        extra = {name: value.format(**places) for name, value in variables.items()}
+        extra.setdefault("TMPDIR", str(tmp_path))
+        as_it_was = menus.tree(home, leaving_out=folder)
+        status, output = menu_option(folder, "--add-to-menu", home, XDG_DATA_HOME=str(tmp_path / "data"), **extra)
+    finally:
+        if place == "/tmp":
+            shutil.rmtree(where)
+    assert status == 1, output
+    assert "does not last" in output and "Unpack the zip into a folder of its own" in output
+    assert "Nothing was written." in output
+    assert not (tmp_path / "data").exists() and menus.tree(home, leaving_out=folder) == as_it_was
