@@ -9,7 +9,7 @@ import os
 from .player.commands import quote, with_prefix
 from .player.messages import Cancelled
 from .wine.build_choice import choose_build
-from .wine.drives import on_a_drive, scratch_folder
+from .wine.drives import scratch_folder, startable_from
 from .wine.prefix import Prefix, architecture, prefix_inside, unusable
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -32,19 +32,21 @@ class Plan:
     win64: whether the 64-bit program runs; program, its path.
     copy_to: where the program is copied to first, in a prefix whose drives
     do not hold the release's folder (Wine starts programs only from them),
-    or None; scratch, where the preparation's files go then.
+    or from a folder whose name Windows does not allow, or None; scratch,
+    where the preparation's files go when the prefix's drives do not hold
+    the temporary folders.
     wine: the command that starts Windows programs in the prefix; command,
     the whole command that opens the dialog."""
 
     def __init__(self, prefix: Prefix, build: WineBuild, updates_prefix: bool, win64: bool, program: str,
-                 copy_to: Optional[str], wine: List[str], command: List[str]) -> None:
+                 copy_to: Optional[str], scratch: Optional[str], wine: List[str], command: List[str]) -> None:
         self.prefix = prefix
         self.build = build
         self.updates_prefix = updates_prefix
         self.win64 = win64
         self.program = program
         self.copy_to = copy_to
-        self.scratch = os.path.dirname(os.path.dirname(copy_to)) if copy_to else None
+        self.scratch = scratch
         self.wine = wine
         self.command = command
 
@@ -190,13 +192,15 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
     win64 = _win64(prefix, build, env, messages)
     name = "MarquellConfig-x64.exe" if win64 else "MarquellConfig-x86.exe"
     program = os.path.join(RELEASE_FOLDER, name)
-    copy_to = None
-    if not on_a_drive(prefix.path, program):
+    copy_to = scratch = None
+    if not startable_from(prefix.path, program):
         copy_to = os.path.join(scratch_folder(prefix.path), "MarquellConfig", name)
+    if not startable_from(prefix.path, env.get("TMPDIR") or "/tmp"):
+        scratch = scratch_folder(prefix.path)
     wine = build.command_line(win64, prefix.path)
     command = list(wine)
     desktop = env.get("MARQUELL_VIRTUAL_DESKTOP")
     if desktop:
         command += ["explorer", "/desktop=MarquellConfig,%s" % desktop]
     command.append(copy_to or program)
-    return Plan(prefix, build, choice.updates_prefix, win64, program, copy_to, wine, command)
+    return Plan(prefix, build, choice.updates_prefix, win64, program, copy_to, scratch, wine, command)

@@ -46,8 +46,9 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, locale_lost, plan.scratch)
     if plan.copy_to:
         _copy(plan.program, plan.copy_to)
-        messages.info("The prefix %s has no drive for %s, so the program runs from a copy in its drive C: %s, "
-                      "removed when it ends." % (plan.prefix.path, os.path.dirname(plan.program), plan.copy_to))
+        messages.info("Wine cannot start a program from %s in the prefix %s (no drive of the prefix holds it, or "
+                      "Windows allows no such name), so it runs from a copy in its drive C:, %s, removed when it "
+                      "ends." % (os.path.dirname(plan.program), plan.prefix.path, plan.copy_to))
     try:
         status = run_and_wait(plan.command, run_env)
     except WineError as error:

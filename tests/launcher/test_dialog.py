@@ -274,3 +274,16 @@ def test_a_prefix_without_drive_z_runs_a_copy_of_the_program_from_its_drive_c(re
     assert outcome.seen["program"] == "C:\\windows\\temp\\MarquellConfig\\MarquellConfig-x64.exe"
     assert "runs from a copy in its drive C:" in outcome.said
     assert not os.path.exists(os.path.join(prefix, "drive_c", "windows", "temp", "MarquellConfig"))
+
+
+def test_a_release_in_a_folder_whose_name_windows_does_not_allow_opens_the_dialog(release, probe, tmp_path,
+                                                                                  prefix_copy):
+    """Wine starts no program whose path holds " \\ * ? < > |, characters
+    that Windows allows in no file name; a player's folder may."""
+    prefix = prefix_copy("prepared64")
+    odd = str(tmp_path / 'Games "odd" <name> *?|')
+    shutil.copytree(release, odd)
+    start = Start(release, tmp_path / "home", prefix, command=[players.launcher(odd)], WINEPREFIX=prefix)
+    outcome = look(start, probe, **JAPANESE)
+    assert_dialog(outcome, "MarquellConfig-x64.exe")
+    assert outcome.seen["program"] == "C:\\windows\\temp\\MarquellConfig\\MarquellConfig-x64.exe"

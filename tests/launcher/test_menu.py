@@ -55,16 +55,13 @@ def menu_option(release, option, home, run_bits=True, **extra):
     return players.start(command, home, timeout=120, **extra)
 
 
-# Folder names that the Exec line must carry whole. Wine 8 opens no program
-# from a folder whose name holds one of the characters that Windows allows
-# in no file name (" \ * ? < > |): there the launcher warns.
+# Folder names that the Exec line must carry whole.
 FOLDER_NAMES = {
     "plain": "MarquellConfig",
     "spaces, a quote and Japanese": "Marquell Config's 設定 フォルダ",
     "every character the Exec rules reserve, and %": "odd \"double\" `tick` $HOME \\back 100%% #;&|<>*?()~= %f",
     "a tab and a newline": "tab\there\nnext line",
 }
-WARNED = {"every character the Exec rules reserve, and %"}
 
 
 @pytest.mark.parametrize("name", sorted(FOLDER_NAMES))
@@ -77,7 +74,6 @@ def test_the_entry_is_valid_and_its_command_starts_the_launcher_where_it_lies(re
                                  TMPDIR=str(tmp_path))
     entry = os.path.join(data, ENTRY)
     assert status == 0 and "wrote %s" % entry in output, output
-    assert ("Wine cannot start a program from a folder" in output) == (name in WARNED), output
 
     status, complaints = menus.validate(entry)
     assert status == 0 and complaints == [], complaints

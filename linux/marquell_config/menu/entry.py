@@ -31,10 +31,6 @@ ICONS_KEY = "X-MarquellConfig-Icons"
 FOLDERS_KEY = "X-MarquellConfig-Folders"
 # The specification's mode for a base directory that has to be made.
 FOLDER_MODE = 0o700
-# Characters that Windows allows in no file name, and in whose presence in
-# the program's path Wine 8 does not start it ("failed to open ...:
-# c0000135"; tried here: a colon does no harm).
-_NOT_FOR_WINE = '"\\*?<>|'
 
 
 def entry_text(launcher: str, icons: List[str], folders: List[str]) -> str:
@@ -220,11 +216,6 @@ def add(env: Dict[str, str], home: str, messages: Messages) -> int:
         messages.refuse("Could not write the menu entry: %s. Nothing was left written." % error)
         return 1
     _touch_theme(data)
-    if set(_NOT_FOR_WINE).intersection(release):
-        messages.warn("Wine cannot start a program from a folder whose path holds any of %s (characters that "
-                      "Windows allows in no file name), so the dialog will not open from %s. Move the folder or "
-                      "rename it, then run %s --add-to-menu again from there."
-                      % (" ".join(_NOT_FOR_WINE), release, ENTRY_POINT))
     messages.tell("Added %s to your desktop's menu: wrote %s, which starts %s, and the icon %s. To take it out "
                   "again: %s --remove-from-menu" % (TITLE, entry, launcher, ", ".join(wrote) or "(already there)",
                                                      launcher_command(launcher)))

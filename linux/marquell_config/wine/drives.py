@@ -20,9 +20,17 @@ def drive_folders(prefix: str) -> List[str]:
             if len(name) == 2 and name[1] == ":" and os.path.isdir(os.path.join(dosdevices, name))]
 
 
-def on_a_drive(prefix: str, path: str) -> bool:
-    """Whether a program at path can be started in the prefix. A prefix
-    that Wine has not made yet gets drive Z: for the whole file system."""
+# Characters that Windows allows in no file name: Wine 8 starts no program
+# whose path holds one ("failed to open ...: c0000135"; a colon does no harm).
+NOT_IN_WINDOWS_NAMES = '"\\*?<>|'
+
+
+def startable_from(prefix: str, path: str) -> bool:
+    """Whether Wine can start a program at path in the prefix: one that a
+    drive of the prefix holds (a prefix that Wine has not made yet gets
+    drive Z: for the whole file system), under a name that Windows allows."""
+    if set(NOT_IN_WINDOWS_NAMES).intersection(path):
+        return False
     if not os.path.isdir(os.path.join(prefix, "dosdevices")):
         return True
     real = os.path.realpath(path)
