@@ -1,10 +1,10 @@
 #include "UserSession.h"
 
+#include "HarnessLog.h"
 #include "RealInput.h"
 #include "resource.h"
 
-#include <cstdio>
-#include <cstring>
+#include <string>
 
 UserSession::UserSession() : Dialog(Program.WaitForDialog())
 {
@@ -73,24 +73,11 @@ bool UserSession::SystemMenuOpen() const
 
 namespace {
 
-// Says that an input was sent again, on standard error and, for
-// tools/stress-test, in the harness log that wine-sandbox names.
+// Says that an input was sent again, for tools/stress-test to count.
 void NoteLostInput(const char* what, DWORD waitedMs)
 {
-    char line[160];
-    std::snprintf(line, sizeof line, "input lost: %s within %lu ms, sent again\n", what, waitedMs);
-    std::fputs(line, stderr);
-    char log[MAX_PATH];
-    if (GetEnvironmentVariableA("MARQUELL_HARNESS_LOG_WIN", log, MAX_PATH) == 0) {
-        return;
-    }
-    const HANDLE file = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(file, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
-        CloseHandle(file);
-    }
+    NoteToHarnessLog(std::string("input lost: ") + what + " within " + std::to_string(waitedMs) +
+                     " ms, sent again");
 }
 
 // The check state and the pressed state; the focus is looked at on its own.
