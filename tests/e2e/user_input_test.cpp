@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,31 +30,28 @@ std::string RegKey(const settings_table::Setting& setting)
     return std::string("HKCU\\") + setting.Key;
 }
 
-void ForgetStoredSettings()
-{
-    RunReg("delete \"HKCU\\Software\\Tessaline\" /f");
-}
-
-void Store(const States& states)
-{
-    for (int i = 0; i < settings_table::Count; ++i) {
-        RunReg("add \"" + RegKey(All[i]) + "\" /v " + All[i].Name + " /t REG_DWORD /d " + (states[i] ? "1" : "0") +
-               " /f");
-    }
-}
-
 using Stored = std::map<std::string, std::string>;  // "Key\Name" -> "REG_DWORD 0x1"
 
-Stored ReadStored()
+// What reg.exe reads from the program's two keys, which must both be there.
+::testing::AssertionResult ReadStored(const std::string& step, Stored& all)
 {
-    Stored all;
+    all.clear();
     for (const char* path : {settings_table::Main, settings_table::Startup}) {
         const std::string key = std::string("HKCU\\") + path;
-        for (const auto& [name, value] : QueryKey(key)) {
+        std::map<std::string, std::string> values;
+        if (::testing::AssertionResult read = QueryValues(step, key, values); !read) {
+            return read;
+        }
+        for (const auto& [name, value] : values) {
             all[key + "\\" + name] = value;
         }
     }
-    return all;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ReadStored(Stored& all)
+{
+    return ReadStored("reading back the stored settings", all);
 }
 
 Stored AsStored(const States& states)
@@ -63,6 +61,54 @@ Stored AsStored(const States& states)
         all[RegKey(All[i]) + "\\" + All[i].Name] = states[i] ? "REG_DWORD 0x1" : "REG_DWORD 0x0";
     }
     return all;
+}
+
+// Removes every key of the program's, and reads back that they are gone.
+::testing::AssertionResult ForgetStoredSettings()
+{
+    const std::string step = "forgetting the stored settings";
+    std::set<std::string> subkeys;
+    if (::testing::AssertionResult read = QuerySubkeys(step, "HKCU\\Software", subkeys); !read) {
+        return read;
+    }
+    if (subkeys.count("Tessaline") == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    if (::testing::AssertionResult deleted = RunReg(step, "delete \"HKCU\\Software\\Tessaline\" /f"); !deleted) {
+        return deleted;
+    }
+    if (::testing::AssertionResult read = QuerySubkeys(step, "HKCU\\Software", subkeys); !read) {
+        return read;
+    }
+    if (subkeys.count("Tessaline") != 0) {
+        return ::testing::AssertionFailure() << step << ": HKCU\\Software\\Tessaline is still there after reg delete";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Stores the states as the program would, over nothing stored, and reads
+// them back.
+::testing::AssertionResult Store(const States& states)
+{
+    const std::string step = "storing the settings";
+    for (int i = 0; i < settings_table::Count; ++i) {
+        const ::testing::AssertionResult added =
+            RunReg(step, "add \"" + RegKey(All[i]) + "\" /v " + All[i].Name + " /t REG_DWORD /d " +
+                             (states[i] ? "1" : "0") + " /f");
+        if (!added) {
+            return added;
+        }
+    }
+    Stored back;
+    if (::testing::AssertionResult read = ReadStored(step, back); !read) {
+        return read;
+    }
+    if (back != AsStored(states)) {
+        return ::testing::AssertionFailure() << step << ": reg query reads back "
+                                             << ::testing::PrintToString(back) << ", not what was stored, "
+                                             << ::testing::PrintToString(AsStored(states));
+    }
+    return ::testing::AssertionSuccess();
 }
 
 States Shown(const UserSession& user)
@@ -228,7 +274,7 @@ const UserCase Cases[] = {
 
 class AsAUser : public ::testing::TestWithParam<UserCase> {
 protected:
-    void SetUp() override { ForgetStoredSettings(); }
+    void SetUp() override { ASSERT_TRUE(ForgetStoredSettings()); }
 };
 
 TEST_P(AsAUser, TheDialogDoesWhatTheUserAsks)
@@ -236,7 +282,8 @@ TEST_P(AsAUser, TheDialogDoesWhatTheUserAsks)
     const UserCase& c = GetParam();
     UserSession user;
     ASSERT_TRUE(user.Ready()) << "no settings dialog appeared";
-    const Stored before = ReadStored();
+    Stored before;
+    ASSERT_TRUE(ReadStored(before));
 
     States lastShown = Shown(user);
     for (std::size_t i = 0; i < c.Steps.size(); ++i) {
@@ -264,7 +311,9 @@ TEST_P(AsAUser, TheDialogDoesWhatTheUserAsks)
         ASSERT_TRUE(user.Ended(exitCode)) << "the program did not end";
     }
     EXPECT_EQ(exitCode, 0u);
-    EXPECT_EQ(ReadStored(), c.End == Ending::Saves ? AsStored(lastShown) : before);
+    Stored after;
+    ASSERT_TRUE(ReadStored(after));
+    EXPECT_EQ(after, c.End == Ending::Saves ? AsStored(lastShown) : before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AsAUser, ::testing::ValuesIn(Cases),
@@ -272,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AsAUser, ::testing::ValuesIn(Cases),
 
 class FirstScreen : public ::testing::Test {
 protected:
-    void SetUp() override { ForgetStoredSettings(); }
+    void SetUp() override { ASSERT_TRUE(ForgetStoredSettings()); }
 };
 
 TEST_F(FirstScreen, ShowsTheJapaneseTitleAndCaptionsTheDefaultsAndFocusOnRun24)
@@ -308,7 +357,7 @@ void ClickTo(const UserSession& user, int control, const States& expected)
 TEST_F(FirstScreen, ShowsWhatRegStoredAndTheNextRunShowsWhatOkWrote)
 {
     const States stored = Opposite(DefaultStates());
-    Store(stored);
+    ASSERT_TRUE(Store(stored));
     States changed = stored;
     {
         UserSession user;
@@ -322,7 +371,9 @@ TEST_F(FirstScreen, ShowsWhatRegStoredAndTheNextRunShowsWhatOkWrote)
         ASSERT_TRUE(user.SendToEnd([] { PressKey(VK_RETURN); }, exitCode));
         EXPECT_EQ(exitCode, 0u);
     }
-    EXPECT_EQ(ReadStored(), AsStored(changed));
+    Stored written;
+    ASSERT_TRUE(ReadStored(written));
+    EXPECT_EQ(written, AsStored(changed));
     UserSession next;
     ASSERT_TRUE(next.Ready());
     EXPECT_EQ(Shown(next), changed);
@@ -337,10 +388,11 @@ TEST_F(FirstScreen, ClicksChangeOnlyTheirControlsAndNothingIsWrittenBeforeOk)
     for (int i = 0; i < settings_table::Count; i += 2) {
         stored[i] = !stored[i];
     }
-    Store(stored);
+    ASSERT_TRUE(Store(stored));
     UserSession user;
     ASSERT_TRUE(user.Ready());
-    const Stored before = ReadStored();
+    Stored before;
+    ASSERT_TRUE(ReadStored(before));
     ASSERT_EQ(before, AsStored(stored));
     ASSERT_EQ(Shown(user), stored);
 
@@ -350,19 +402,23 @@ TEST_F(FirstScreen, ClicksChangeOnlyTheirControlsAndNothingIsWrittenBeforeOk)
         expected[changed] = control == IDC_MODE_API || !expected[changed];
         ClickTo(user, control, expected);
         EXPECT_NE(user.Checked(IDC_MODE_DIRECTDRAW), expected[IndexOf(IDC_MODE_API)]);
-        EXPECT_EQ(ReadStored(), before) << "a click on " << control << " wrote to the registry";
+        Stored now;
+        ASSERT_TRUE(ReadStored(now));
+        EXPECT_EQ(now, before) << "a click on " << control << " wrote to the registry";
     }
     DWORD exitCode = 1234;
     ASSERT_TRUE(user.ClickToEnd(IDC_OK_BUTTON, exitCode));
     EXPECT_EQ(exitCode, 0u);
-    EXPECT_EQ(ReadStored(), AsStored(expected));
+    Stored written;
+    ASSERT_TRUE(ReadStored(written));
+    EXPECT_EQ(written, AsStored(expected));
 }
 
 TEST(TwoCopies, EachShowsWhatWasStoredWhenItOpenedAndTheLastOkDecidesEveryValue)
 {
-    ForgetStoredSettings();
+    ASSERT_TRUE(ForgetStoredSettings());
     const States stored = DefaultStates();
-    Store(stored);
+    ASSERT_TRUE(Store(stored));
     UserSession older;
     UserSession newer;  // opens centred too, on top of the older one
     ASSERT_TRUE(older.Ready() && newer.Ready());
@@ -376,7 +432,9 @@ TEST(TwoCopies, EachShowsWhatWasStoredWhenItOpenedAndTheLastOkDecidesEveryValue)
     DWORD exitCode = 1234;
     ASSERT_TRUE(newer.ClickToEnd(IDC_OK_BUTTON, exitCode));
     EXPECT_EQ(exitCode, 0u);
-    EXPECT_EQ(ReadStored(), AsStored(first));
+    Stored written;
+    ASSERT_TRUE(ReadStored(written));
+    EXPECT_EQ(written, AsStored(first));
 
     older.Activate();
     EXPECT_EQ(Shown(older), stored) << "an open dialog does not reload";
@@ -385,7 +443,8 @@ TEST(TwoCopies, EachShowsWhatWasStoredWhenItOpenedAndTheLastOkDecidesEveryValue)
     ClickTo(older, IDC_SSE, last);
     ASSERT_TRUE(older.ClickToEnd(IDC_OK_BUTTON, exitCode));
     EXPECT_EQ(exitCode, 0u);
-    EXPECT_EQ(ReadStored(), AsStored(last)) << "the last OK wrote every value, FullScreen included";
+    ASSERT_TRUE(ReadStored(written));
+    EXPECT_EQ(written, AsStored(last)) << "the last OK wrote every value, FullScreen included";
 }
 
 }  // namespace
