@@ -4,20 +4,31 @@
 #include "RealInput.h"
 #include "resource.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 UserSession::UserSession() : Dialog(Program.WaitForDialog())
 {
-    if (Dialog != nullptr) {
+    DWORD exitCode = 0;
+    if (!Program.Started()) {
+        Trouble = "Wine could not start the program (error " + std::to_string(Program.StartError()) + ")";
+    } else if (Dialog == nullptr && Program.WaitForExit(exitCode, 0)) {
+        Trouble = "the program ended, with exit code " + std::to_string(exitCode) + ", without showing its dialog";
+    } else if (Dialog == nullptr) {
+        Trouble = "no settings dialog appeared";
+    } else {
         Thread = GetWindowThreadProcessId(Dialog, nullptr);
-        Activate();
+        if (!Activate()) {
+            Trouble = "the settings dialog did not come to the front";
+        }
     }
 }
 
-void UserSession::Activate() const
+bool UserSession::Activate() const
 {
     SetForegroundWindow(Dialog);
-    Eventually([this] { return GetForegroundWindow() == Dialog; });
+    return Eventually([this] { return GetForegroundWindow() == Dialog; });
 }
 
 int UserSession::FocusedControl() const
@@ -35,12 +46,16 @@ bool UserSession::Checked(int control) const
     return SendMessageA(GetDlgItem(Dialog, control), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void UserSession::Click(int control) const
+bool UserSession::Click(int control) const
 {
     RECT box;
-    GetWindowRect(GetDlgItem(Dialog, control), &box);
+    const HWND button = GetDlgItem(Dialog, control);
+    if (button == nullptr || !GetWindowRect(button, &box)) {
+        ADD_FAILURE() << "no control " << control << " to click in the dialog";
+        return false;
+    }
     // A point on the box or the caption's first letters, which the label always covers.
-    ClickAt({box.left + 6, (box.top + box.bottom) / 2});
+    return ClickAt({box.left + 6, (box.top + box.bottom) / 2});
 }
 
 namespace {
@@ -114,13 +129,15 @@ bool UserSession::LostInput(const View& before, const View& now, int pressed)
     return pressed != 0 && !now.States.empty() && now.States == before.States && now.Focus == pressed;
 }
 
-bool UserSession::Resend(const std::function<void()>& send, const std::function<bool()>& effect, int pressed) const
+bool UserSession::Resend(const std::function<bool()>& send, const std::function<bool()>& effect, int pressed) const
 {
     constexpr DWORD EffectMs = 3000;
     constexpr int Attempts = 3;
     const View before = Look();
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        send();
+        if (!send()) {
+            return false;  // the platform did not take it, which its failure says
+        }
         // Once more after the wait: an effect that came just after it is no
         // reason to give up.
         if (Eventually(effect, EffectMs) || effect()) {
@@ -135,14 +152,14 @@ bool UserSession::Resend(const std::function<void()>& send, const std::function<
     return false;
 }
 
-bool UserSession::SendUntil(const std::function<void()>& send, const std::function<bool()>& effect) const
+bool UserSession::SendUntil(const std::function<bool()>& send, const std::function<bool()>& effect) const
 {
     return Resend(send, effect, 0);
 }
 
 bool UserSession::ClickUntil(int control, const std::function<bool()>& effect) const
 {
-    return Resend([this, control] { Click(control); }, effect, control);
+    return Resend([this, control] { return Click(control); }, effect, control);
 }
 
 bool UserSession::HasEnded() const
@@ -151,20 +168,20 @@ bool UserSession::HasEnded() const
     return Program.WaitForExit(exitCode, 0);
 }
 
-bool UserSession::ResendToEnd(const std::function<void()>& send, int pressed, DWORD& exitCode) const
+bool UserSession::ResendToEnd(const std::function<bool()>& send, int pressed, DWORD& exitCode) const
 {
     Resend(send, [this] { return HasEnded(); }, pressed);
     return Program.WaitForExit(exitCode, 10000);
 }
 
-bool UserSession::SendToEnd(const std::function<void()>& send, DWORD& exitCode) const
+bool UserSession::SendToEnd(const std::function<bool()>& send, DWORD& exitCode) const
 {
     return ResendToEnd(send, 0, exitCode);
 }
 
 bool UserSession::ClickToEnd(int control, DWORD& exitCode) const
 {
-    return ResendToEnd([this, control] { Click(control); }, control, exitCode);
+    return ResendToEnd([this, control] { return Click(control); }, control, exitCode);
 }
 
 bool UserSession::Close() const

@@ -161,10 +161,11 @@ bool Holds(const UserSession& user, const Step& step)
 
 // Sends the input of the step. effect, when there is one, is what the next
 // step expects, or the program's end after the last input of a case that
-// ends; it lets a lost input be sent again.
+// ends; it lets a lost input be sent again. An input that the platform did
+// not take fails the test where it was sent.
 void Send(const UserSession& user, const Step& step, const std::function<bool()>& effect)
 {
-    const auto once = [&](const std::function<void()>& input) {
+    const auto once = [&](const std::function<bool()>& input) {
         if (effect) {
             user.SendUntil(input, effect);
         } else {
@@ -174,18 +175,19 @@ void Send(const UserSession& user, const Step& step, const std::function<bool()>
     const auto key = static_cast<WORD>(step.Arg);
     switch (step.What) {
     case Act::Key:
-        once([key] { PressKey(key); });
+        once([key] { return PressKey(key); });
         break;
     case Act::ShiftKey:
-        once([key] { PressKeyWith(VK_SHIFT, key); });
+        once([key] { return PressKeyWith(VK_SHIFT, key); });
         break;
     case Act::AltKey:
-        once([key] { PressKeyWith(VK_MENU, key); });
+        once([key] { return PressKeyWith(VK_MENU, key); });
         break;
     case Act::SystemMenuKey:  // the window menu, then one of its items by its key
-        EXPECT_TRUE(user.SendUntil([] { PressKeyWith(VK_MENU, VK_SPACE); }, [&] { return user.SystemMenuOpen(); }))
+        EXPECT_TRUE(user.SendUntil([] { return PressKeyWith(VK_MENU, VK_SPACE); },
+                                   [&] { return user.SystemMenuOpen(); }))
             << "Alt+Space did not open the window menu";
-        once([key] { PressKey(key); });
+        once([key] { return PressKey(key); });
         break;
     case Act::Click:
         if (effect) {
@@ -281,7 +283,7 @@ TEST_P(AsAUser, TheDialogDoesWhatTheUserAsks)
 {
     const UserCase& c = GetParam();
     UserSession user;
-    ASSERT_TRUE(user.Ready()) << "no settings dialog appeared";
+    ASSERT_TRUE(user.Ready()) << user.Problem();
     Stored before;
     ASSERT_TRUE(ReadStored(before));
 
@@ -327,7 +329,7 @@ protected:
 TEST_F(FirstScreen, ShowsTheJapaneseTitleAndCaptionsTheDefaultsAndFocusOnRun24)
 {
     UserSession user;
-    ASSERT_TRUE(user.Ready());
+    ASSERT_TRUE(user.Ready()) << user.Problem();
     EXPECT_EQ(user.FocusedControl(), IDC_RUN24);
     EXPECT_EQ(Shown(user), DefaultStates());
     EXPECT_TRUE(user.Checked(IDC_MODE_DIRECTDRAW));
@@ -361,21 +363,21 @@ TEST_F(FirstScreen, ShowsWhatRegStoredAndTheNextRunShowsWhatOkWrote)
     States changed = stored;
     {
         UserSession user;
-        ASSERT_TRUE(user.Ready());
+        ASSERT_TRUE(user.Ready()) << user.Problem();
         EXPECT_EQ(Shown(user), stored);
         changed[IndexOf(IDC_MMX)] = !changed[IndexOf(IDC_MMX)];
         ClickTo(user, IDC_MMX, changed);
         changed[IndexOf(IDC_MODE_API)] = false;
         ClickTo(user, IDC_MODE_DIRECTDRAW, changed);
         DWORD exitCode = 1234;
-        ASSERT_TRUE(user.SendToEnd([] { PressKey(VK_RETURN); }, exitCode));
+        ASSERT_TRUE(user.SendToEnd([] { return PressKey(VK_RETURN); }, exitCode));
         EXPECT_EQ(exitCode, 0u);
     }
     Stored written;
     ASSERT_TRUE(ReadStored(written));
     EXPECT_EQ(written, AsStored(changed));
     UserSession next;
-    ASSERT_TRUE(next.Ready());
+    ASSERT_TRUE(next.Ready()) << next.Problem();
     EXPECT_EQ(Shown(next), changed);
     EXPECT_TRUE(next.Close());
 }
@@ -390,7 +392,7 @@ TEST_F(FirstScreen, ClicksChangeOnlyTheirControlsAndNothingIsWrittenBeforeOk)
     }
     ASSERT_TRUE(Store(stored));
     UserSession user;
-    ASSERT_TRUE(user.Ready());
+    ASSERT_TRUE(user.Ready()) << user.Problem();
     Stored before;
     ASSERT_TRUE(ReadStored(before));
     ASSERT_EQ(before, AsStored(stored));
@@ -421,11 +423,12 @@ TEST(TwoCopies, EachShowsWhatWasStoredWhenItOpenedAndTheLastOkDecidesEveryValue)
     ASSERT_TRUE(Store(stored));
     UserSession older;
     UserSession newer;  // opens centred too, on top of the older one
-    ASSERT_TRUE(older.Ready() && newer.Ready());
+    ASSERT_TRUE(older.Ready()) << older.Problem();
+    ASSERT_TRUE(newer.Ready()) << newer.Problem();
     EXPECT_EQ(Shown(older), stored);
     EXPECT_EQ(Shown(newer), stored);
 
-    newer.Activate();
+    ASSERT_TRUE(newer.Activate()) << "the newer dialog did not come to the front";
     States first = stored;
     first[IndexOf(IDC_FULLSCREEN)] = true;
     ClickTo(newer, IDC_FULLSCREEN, first);
@@ -436,7 +439,7 @@ TEST(TwoCopies, EachShowsWhatWasStoredWhenItOpenedAndTheLastOkDecidesEveryValue)
     ASSERT_TRUE(ReadStored(written));
     EXPECT_EQ(written, AsStored(first));
 
-    older.Activate();
+    ASSERT_TRUE(older.Activate()) << "the older dialog did not come to the front";
     EXPECT_EQ(Shown(older), stored) << "an open dialog does not reload";
     States last = stored;
     last[IndexOf(IDC_SSE)] = true;
