@@ -17,12 +17,24 @@ constexpr int StartAttempts = 3;
 
 // What became of one start of reg.exe.
 struct RegRun {
-    bool Started = false;  // false: Wine made no reg.exe that ran (Error tells why)
-    DWORD Error = 0;       // CreateProcess's error, or the loader's status when the process died in it
+    bool Started = false;  // reg.exe ran: ExitCode and Output are its own
+    bool Refused = false;  // Wine could not start it (NotRun says how): it never ran
+    std::string NotRun;    // why it did not run
     bool TimedOut = false;
     DWORD ExitCode = 0;
     std::string Output;
 };
+
+// An exit code or error as a number, an NTSTATUS in hexadecimal.
+std::string Code(DWORD number)
+{
+    if (number < 0x10000) {
+        return std::to_string(number);
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(number));
+    return text;
+}
 
 // Its output, written in the OEM code page (932 in the tests' locale), as UTF-8.
 std::string Readable(const std::string& bytes)
@@ -69,7 +81,7 @@ RegRun RunOnce(const std::string& arguments)
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
-        run.Error = GetLastError();
+        run.NotRun = "no pipe for its output: CreatePipe failed, error " + Code(GetLastError());
         return run;
     }
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
@@ -86,10 +98,12 @@ RegRun RunOnce(const std::string& arguments)
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                         nullptr, &startup, &process);
-    run.Error = started ? 0 : GetLastError();
+    const DWORD startError = GetLastError();
     CloseHandle(writeEnd);
     if (!started) {
         CloseHandle(readEnd);
+        run.Refused = true;
+        run.NotRun = "CreateProcess failed, error " + Code(startError);
         return run;
     }
 
@@ -114,23 +128,13 @@ RegRun RunOnce(const std::string& arguments)
     CloseHandle(process.hProcess);
     run.Output = Readable(run.Output);
     if (known && !run.TimedOut && DiedInTheLoader(exitCode)) {
-        run.Error = exitCode;
+        run.Refused = true;
+        run.NotRun = "its process died in Wine's loader, status " + Code(exitCode);
         return run;
     }
     run.Started = true;
     run.ExitCode = known ? exitCode : static_cast<DWORD>(-1);
     return run;
-}
-
-// An exit code or error as a number, an NTSTATUS in hexadecimal.
-std::string Code(DWORD number)
-{
-    if (number < 0x10000) {
-        return std::to_string(number);
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(number));
-    return text;
 }
 
 // Its output for a message: one line after the other, without the last line end.
@@ -152,20 +156,22 @@ std::string Said(std::string output)
     // A reg.exe that ran is never run again, whatever it reported.
     for (int attempt = 1; attempt <= StartAttempts; ++attempt) {
         run = RunOnce(arguments);
-        if (run.Started || attempt == StartAttempts) {
+        if (!run.Refused || attempt == StartAttempts) {
             break;
         }
-        NoteToHarnessLog("step retried: Wine could not start " + command + " for " + step + " (error " +
-                         Code(run.Error) + "), attempt " + std::to_string(attempt) + " of " +
-                         std::to_string(StartAttempts));
+        NoteToHarnessLog("step retried: Wine could not start " + command + " for " + step + " (" + run.NotRun +
+                         "), attempt " + std::to_string(attempt) + " of " + std::to_string(StartAttempts));
         Sleep(500);
     }
     if (output != nullptr) {
         *output = run.Output;
     }
-    if (!run.Started) {
+    if (run.Refused) {
         return ::testing::AssertionFailure() << step << ": Wine could not start " << command << " in "
-                                             << StartAttempts << " attempts (last error " << Code(run.Error) << ")";
+                                             << StartAttempts << " attempts (" << run.NotRun << ")";
+    }
+    if (!run.Started) {
+        return ::testing::AssertionFailure() << step << ": " << command << " was not run: " << run.NotRun;
     }
     if (run.TimedOut) {
         return ::testing::AssertionFailure() << step << ": " << command << " did not end within "

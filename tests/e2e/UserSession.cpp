@@ -16,7 +16,7 @@ UserSession::UserSession() : Dialog(Program.WaitForDialog())
     } else if (Dialog == nullptr && Program.WaitForExit(exitCode, 0)) {
         Trouble = "the program ended, with exit code " + std::to_string(exitCode) + ", without showing its dialog";
     } else if (Dialog == nullptr) {
-        Trouble = "no settings dialog appeared";
+        Trouble = "no settings dialog appeared within 30 s";
     } else {
         Thread = GetWindowThreadProcessId(Dialog, nullptr);
         if (!Activate()) {
@@ -28,7 +28,8 @@ UserSession::UserSession() : Dialog(Program.WaitForDialog())
 bool UserSession::Activate() const
 {
     SetForegroundWindow(Dialog);
-    return Eventually([this] { return GetForegroundWindow() == Dialog; });
+    // As long as a start may take on a loaded machine: it ends once it holds.
+    return Eventually([this] { return GetForegroundWindow() == Dialog; }, 10000);
 }
 
 int UserSession::FocusedControl() const
