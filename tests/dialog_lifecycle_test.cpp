@@ -62,6 +62,7 @@ TEST_P(DialogEnding, EndsAsItShouldAndSavesOnlyOnOk)
 
     const ModalOutcome outcome = RunModal(settings, c.Act);
 
+    ASSERT_TRUE(outcome.Acted) << "the dialog never showed";
     EXPECT_EQ(outcome.EndedByAction, c.Ends);
     if (c.Ends) {
         EXPECT_EQ(outcome.Result, c.Result);
@@ -92,7 +93,7 @@ TEST(DialogKeyboard, FocusStartsOnRun24AndTabWalksThe13StopsBothWays)
     StartupSettings settings;
     int initialFocus = 0;
     std::vector<int> forward, backward;
-    RunModal(settings, [&](HWND dialog) {
+    const ModalOutcome outcome = RunModal(settings, [&](HWND dialog) {
         HWND focus = GetFocus();
         initialFocus = DialogId(focus);
         HWND at = focus;
@@ -107,6 +108,7 @@ TEST(DialogKeyboard, FocusStartsOnRun24AndTabWalksThe13StopsBothWays)
         SendCommand(dialog, IDC_CANCEL_BUTTON);
     });
 
+    ASSERT_TRUE(outcome.Acted) << "the dialog never showed";
     EXPECT_EQ(initialFocus, IDC_RUN24);
     std::vector<int> expectedForward(TabStops.begin() + 1, TabStops.end());
     expectedForward.push_back(IDC_RUN24);  // wraps from Cancel
@@ -188,9 +190,17 @@ std::vector<DWORD> DrawnPixels(HICON icon)
     void* bits = nullptr;
     MemoryDc memory;
     const HDC dc = memory.Get();
-    SelectedObject bitmap(dc, CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const HBITMAP canvas = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (canvas == nullptr) {
+        ADD_FAILURE() << "CreateDIBSection failed; the icon was not drawn";
+        return {};
+    }
+    SelectedObject bitmap(dc, canvas);
     PatBlt(dc, 0, 0, 32, 32, WHITENESS);
-    DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    if (!DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL)) {
+        ADD_FAILURE() << "DrawIconEx could not draw the dialog's icon, error " << GetLastError();
+        return {};
+    }
     GdiFlush();
     std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + 32 * 32);
     for (DWORD& pixel : pixels) {
@@ -226,12 +236,13 @@ TEST(DialogFrame, ShowsTheProgramsOwnIconAsItsBigIcon)
     RegistrySandbox registry;
     StartupSettings settings;
     std::vector<DWORD> shown;
-    RunProgramDialog(settings, [&](HWND dialog) {
+    const ModalOutcome outcome = RunProgramDialog(settings, [&](HWND dialog) {
         if (const auto icon = reinterpret_cast<HICON>(SendMessageA(dialog, WM_GETICON, ICON_BIG, 0))) {
             shown = DrawnPixels(icon);
         }
         SendCommand(dialog, IDC_CANCEL_BUTTON);
     });
+    ASSERT_TRUE(outcome.Acted) << "the program's dialog never showed";
     const std::vector<DWORD> expected = ResourcePixels();
     ASSERT_EQ(expected.size(), 32u * 32u) << "cannot read the icon image of " << ProductPath();
     ASSERT_FALSE(shown.empty()) << "the dialog has no big icon";

@@ -231,6 +231,8 @@ public:
     SetIconWatch(const SetIconWatch&) = delete;
     SetIconWatch& operator=(const SetIconWatch&) = delete;
 
+    // Whether the hook is in place: without it no message is seen.
+    bool Watching() const { return Hook != nullptr; }
     std::vector<Seen> Messages;
 
 private:
@@ -255,6 +257,7 @@ TEST(LoadSettings, NullIconIsSetAndTheSettingsStillLoad)
     StartupSettings settings;
     settings.Icon = nullptr;
     SetIconWatch watch;
+    ASSERT_TRUE(watch.Watching()) << "SetWindowsHookExA failed, error " << GetLastError();
     OpenDialog dialog(settings);
     ASSERT_EQ(watch.Messages.size(), 1u) << "the load sets the big icon once, and no small one";
     EXPECT_EQ(watch.Messages[0].Which, WPARAM{ICON_BIG});

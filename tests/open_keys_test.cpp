@@ -67,14 +67,15 @@ INSTANTIATE_TEST_SUITE_P(Keys, OpenKeys,
 TEST(OpenKeysOfTheProgram, NoneOfItsOwnWhileItsDialogWaits)
 {
     ProductProcess program;
-    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.Started()) << "Wine could not start the program, error " << program.StartError();
     const HWND dialog = program.WaitForDialog();
     ASSERT_NE(dialog, nullptr) << "no settings dialog appeared";
     const OwnedHandle process(OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_INFORMATION, FALSE, program.Id()));
     ASSERT_NE(process.Get(), nullptr);
 
     const OpenKeyList keys = OpenKeysOf(process.Get());
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CANCEL_BUTTON, BN_CLICKED), 0);
+    EXPECT_TRUE(PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CANCEL_BUTTON, BN_CLICKED), 0))
+        << "could not post Cancel to the dialog, error " << GetLastError();
 
     ASSERT_TRUE(keys.Readable) << "the platform does not report the program's handles";
     ASSERT_FALSE(keys.Names.empty()) << "no key of the program's own process was seen at all";

@@ -32,11 +32,12 @@ TEST_P(ProgramExit, ExitCodeIsZero)
 {
     const ExitCase& c = GetParam();
     ProductProcess program(c.Arguments);
-    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.Started()) << "Wine could not start the program, error " << program.StartError();
     const HWND dialog = program.WaitForDialog();
     ASSERT_NE(dialog, nullptr) << "no settings dialog appeared";
 
-    PostMessageA(dialog, c.Message, c.WParam, 0);
+    ASSERT_TRUE(PostMessageA(dialog, c.Message, c.WParam, 0)) << "could not post to the dialog, error "
+                                                                << GetLastError();
 
     DWORD exitCode = 1234;
     ASSERT_TRUE(program.WaitForExit(exitCode)) << "the program did not end";
@@ -49,41 +50,10 @@ INSTANTIATE_TEST_SUITE_P(Endings, ProgramExit, ::testing::ValuesIn(Exits),
 // A copy of the built program whose dialog template has been taken out (its
 // icon stays), in a folder of its own that goes with it. Wine's
 // UpdateResource does not remove a single resource, so every resource goes
-// and the icon's two are put back.
+// and the icon's two are put back. Problem names the step that failed.
 class ProgramWithoutDialog {
 public:
-    ProgramWithoutDialog()
-    {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        Folder = std::string(temp) + "marquell-no-dialog-" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(Folder.c_str(), nullptr);
-        Path = Folder + "\\MarquellConfig.exe";
-        if (!CopyFileA(ProductPath().c_str(), Path.c_str(), FALSE)) {
-            return;
-        }
-        std::vector<BYTE> image, group;
-        {
-            ProductModule product;
-            image = ResourceBytes(product.Handle(), RT_ICON, 1);
-            group = ResourceBytes(product.Handle(), RT_GROUP_ICON, expected_template::IconGroupId);
-        }
-        constexpr WORD Japanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
-        const HANDLE update = BeginUpdateResourceA(Path.c_str(), TRUE);
-        Stripped = update != nullptr && !image.empty() && !group.empty() &&
-                   UpdateResourceA(update, RT_ICON, MAKEINTRESOURCEA(1), Japanese, image.data(),
-                                   static_cast<DWORD>(image.size())) &&
-                   UpdateResourceA(update, RT_GROUP_ICON, MAKEINTRESOURCEA(expected_template::IconGroupId), Japanese,
-                                   group.data(), static_cast<DWORD>(group.size())) &&
-                   EndUpdateResourceA(update, FALSE);
-        const HMODULE copy = LoadLibraryExA(Path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        Stripped = Stripped && copy != nullptr &&
-                   ResourceBytes(copy, RT_DIALOG, expected_template::DialogId).empty() &&
-                   ResourceBytes(copy, RT_GROUP_ICON, expected_template::IconGroupId) == group;
-        if (copy != nullptr) {
-            FreeLibrary(copy);
-        }
-    }
+    ProgramWithoutDialog() { Problem = Make(); }
     ~ProgramWithoutDialog()
     {
         DeleteFileA(Path.c_str());
@@ -93,13 +63,75 @@ public:
     ProgramWithoutDialog& operator=(const ProgramWithoutDialog&) = delete;
 
     std::string Folder, Path;
-    bool Stripped = false;
+    std::string Problem;  // empty: the copy is ready
+
+private:
+    // The platform's error, taken before anything else can change it.
+    static std::string Failed(const char* what)
+    {
+        const DWORD error = GetLastError();
+        return std::string(what) + " failed, error " + std::to_string(error);
+    }
+
+    std::string Make()
+    {
+        char temp[MAX_PATH];
+        const DWORD length = GetTempPathA(MAX_PATH, temp);
+        if (length == 0 || length >= MAX_PATH) {
+            return Failed("GetTempPathA");
+        }
+        Folder = std::string(temp) + "marquell-no-dialog-" + std::to_string(GetCurrentProcessId());
+        if (!CreateDirectoryA(Folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+            return Failed("creating the folder");
+        }
+        Path = Folder + "\\MarquellConfig.exe";
+        if (!CopyFileA(ProductPath().c_str(), Path.c_str(), FALSE)) {
+            return Failed("copying the program");
+        }
+        std::vector<BYTE> image, group;
+        {
+            ProductModule product;
+            image = ResourceBytes(product.Handle(), RT_ICON, 1);
+            group = ResourceBytes(product.Handle(), RT_GROUP_ICON, expected_template::IconGroupId);
+        }
+        if (image.empty() || group.empty()) {
+            return "the program's icon resources could not be read";
+        }
+        constexpr WORD Japanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+        const HANDLE update = BeginUpdateResourceA(Path.c_str(), TRUE);
+        if (update == nullptr) {
+            return Failed("BeginUpdateResourceA");
+        }
+        if (!UpdateResourceA(update, RT_ICON, MAKEINTRESOURCEA(1), Japanese, image.data(),
+                             static_cast<DWORD>(image.size())) ||
+            !UpdateResourceA(update, RT_GROUP_ICON, MAKEINTRESOURCEA(expected_template::IconGroupId), Japanese,
+                             group.data(), static_cast<DWORD>(group.size()))) {
+            const std::string failed = Failed("putting the icon back");
+            EndUpdateResourceA(update, TRUE);
+            return failed;
+        }
+        if (!EndUpdateResourceA(update, FALSE)) {
+            return Failed("EndUpdateResourceA");
+        }
+        const HMODULE copy = LoadLibraryExA(Path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (copy == nullptr) {
+            return Failed("loading the copy for its resources");
+        }
+        const bool stripped = ResourceBytes(copy, RT_DIALOG, expected_template::DialogId).empty() &&
+                              ResourceBytes(copy, RT_GROUP_ICON, expected_template::IconGroupId) == group;
+        FreeLibrary(copy);
+        return stripped ? "" : "the copy still has its dialog template, or lost its icon";
+    }
 };
 
+// Whether the key is there; a key that cannot be opened for another reason
+// than its absence fails the test.
 bool KeyExists(const char* path)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    const LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key);
+    if (status != ERROR_SUCCESS) {
+        EXPECT_EQ(status, ERROR_FILE_NOT_FOUND) << "opening HKCU\\" << path;
         return false;
     }
     RegCloseKey(key);
@@ -109,12 +141,16 @@ bool KeyExists(const char* path)
 TEST(ProgramExit, ExitCodeIsZeroWhenTheDialogCannotBeCreated)
 {
     ProgramWithoutDialog program;
-    ASSERT_TRUE(program.Stripped) << "could not make a copy without the dialog template";
+    ASSERT_TRUE(program.Problem.empty()) << "could not make a copy without the dialog template at " << program.Path
+                                         << ": " << program.Problem;
     // The test prefix's own registry: with no dialog, nothing may reach it.
-    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Tessaline");
+    const LONG cleared = RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Tessaline");
+    ASSERT_TRUE(cleared == ERROR_SUCCESS || cleared == ERROR_FILE_NOT_FOUND)
+        << "removing HKCU\\Software\\Tessaline failed with status " << cleared;
+    ASSERT_FALSE(KeyExists("Software\\Tessaline")) << "HKCU\\Software\\Tessaline is still there";
 
     ProductProcess process("", program.Path);
-    ASSERT_TRUE(process.Started());
+    ASSERT_TRUE(process.Started()) << "Wine could not start the copy, error " << process.StartError();
     DWORD exitCode = 1234;
     ASSERT_TRUE(process.WaitForExit(exitCode)) << "the program did not end";
     EXPECT_EQ(exitCode, 0u);

@@ -25,6 +25,7 @@ ControlStates ShownThenOk()
         shown = ReadControlStates(dialog);
         SendMessageA(GetDlgItem(dialog, IDC_OK_BUTTON), BM_CLICK, 0, 0);
     });
+    EXPECT_TRUE(outcome.Acted) << "the program's dialog never showed";
     EXPECT_TRUE(outcome.EndedByAction) << "OK did not end the dialog";
     return shown;
 }

@@ -1,5 +1,7 @@
 #include "RealInput.h"
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 namespace {
@@ -14,25 +16,31 @@ INPUT KeyEvent(WORD virtualKey, bool up)
     return input;
 }
 
-void Send(std::vector<INPUT> inputs)
+bool Send(std::vector<INPUT> inputs)
 {
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    const UINT taken = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (taken != inputs.size()) {
+        ADD_FAILURE() << "SendInput took " << taken << " of " << inputs.size() << " events (error " << GetLastError()
+                      << ")";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-void PressKey(WORD virtualKey)
+bool PressKey(WORD virtualKey)
 {
-    Send({KeyEvent(virtualKey, false), KeyEvent(virtualKey, true)});
+    return Send({KeyEvent(virtualKey, false), KeyEvent(virtualKey, true)});
 }
 
-void PressKeyWith(WORD modifier, WORD virtualKey)
+bool PressKeyWith(WORD modifier, WORD virtualKey)
 {
-    Send({KeyEvent(modifier, false), KeyEvent(virtualKey, false), KeyEvent(virtualKey, true),
-          KeyEvent(modifier, true)});
+    return Send({KeyEvent(modifier, false), KeyEvent(virtualKey, false), KeyEvent(virtualKey, true),
+                 KeyEvent(modifier, true)});
 }
 
-void ClickAt(POINT screenPoint)
+bool ClickAt(POINT screenPoint)
 {
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
@@ -45,5 +53,5 @@ void ClickAt(POINT screenPoint)
         input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
         click.push_back(input);
     }
-    Send(click);
+    return Send(click);
 }

@@ -1,12 +1,14 @@
 // Key strokes and mouse clicks through the platform's input path
-// (SendInput), as a user's keyboard and mouse make them.
+// (SendInput), as a user's keyboard and mouse make them. Each says whether
+// the platform took every event of it; one that it did not take adds a
+// test failure that says so.
 #pragma once
 
 #include <windows.h>
 
-void PressKey(WORD virtualKey);
+bool PressKey(WORD virtualKey);
 // Holds the modifier (VK_SHIFT, VK_MENU) down around the key.
-void PressKeyWith(WORD modifier, WORD virtualKey);
+bool PressKeyWith(WORD modifier, WORD virtualKey);
 // A left click at a point of the screen; every event of the click carries
 // the same absolute position.
-void ClickAt(POINT screenPoint);
+bool ClickAt(POINT screenPoint);

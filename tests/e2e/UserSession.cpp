@@ -1,23 +1,35 @@
 #include "UserSession.h"
 
+#include "HarnessLog.h"
 #include "RealInput.h"
 #include "resource.h"
 
-#include <cstdio>
-#include <cstring>
+#include <gtest/gtest.h>
+
+#include <string>
 
 UserSession::UserSession() : Dialog(Program.WaitForDialog())
 {
-    if (Dialog != nullptr) {
+    DWORD exitCode = 0;
+    if (!Program.Started()) {
+        Trouble = "Wine could not start the program (error " + std::to_string(Program.StartError()) + ")";
+    } else if (Dialog == nullptr && Program.WaitForExit(exitCode, 0)) {
+        Trouble = "the program ended, with exit code " + std::to_string(exitCode) + ", without showing its dialog";
+    } else if (Dialog == nullptr) {
+        Trouble = "no settings dialog appeared within 30 s";
+    } else {
         Thread = GetWindowThreadProcessId(Dialog, nullptr);
-        Activate();
+        if (!Activate()) {
+            Trouble = "the settings dialog did not come to the front";
+        }
     }
 }
 
-void UserSession::Activate() const
+bool UserSession::Activate() const
 {
     SetForegroundWindow(Dialog);
-    Eventually([this] { return GetForegroundWindow() == Dialog; });
+    // As long as a start may take on a loaded machine: it ends once it holds.
+    return Eventually([this] { return GetForegroundWindow() == Dialog; }, 10000);
 }
 
 int UserSession::FocusedControl() const
@@ -35,12 +47,16 @@ bool UserSession::Checked(int control) const
     return SendMessageA(GetDlgItem(Dialog, control), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void UserSession::Click(int control) const
+bool UserSession::Click(int control) const
 {
     RECT box;
-    GetWindowRect(GetDlgItem(Dialog, control), &box);
+    const HWND button = GetDlgItem(Dialog, control);
+    if (button == nullptr || !GetWindowRect(button, &box)) {
+        ADD_FAILURE() << "no control " << control << " to click in the dialog";
+        return false;
+    }
     // A point on the box or the caption's first letters, which the label always covers.
-    ClickAt({box.left + 6, (box.top + box.bottom) / 2});
+    return ClickAt({box.left + 6, (box.top + box.bottom) / 2});
 }
 
 namespace {
@@ -73,24 +89,11 @@ bool UserSession::SystemMenuOpen() const
 
 namespace {
 
-// Says that an input was sent again, on standard error and, for
-// tools/stress-test, in the harness log that wine-sandbox names.
+// Says that an input was sent again, for tools/stress-test to count.
 void NoteLostInput(const char* what, DWORD waitedMs)
 {
-    char line[160];
-    std::snprintf(line, sizeof line, "input lost: %s within %lu ms, sent again\n", what, waitedMs);
-    std::fputs(line, stderr);
-    char log[MAX_PATH];
-    if (GetEnvironmentVariableA("MARQUELL_HARNESS_LOG_WIN", log, MAX_PATH) == 0) {
-        return;
-    }
-    const HANDLE file = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(file, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
-        CloseHandle(file);
-    }
+    NoteToHarnessLog(std::string("input lost: ") + what + " within " + std::to_string(waitedMs) +
+                     " ms, sent again");
 }
 
 // The check state and the pressed state; the focus is looked at on its own.
@@ -127,13 +130,15 @@ bool UserSession::LostInput(const View& before, const View& now, int pressed)
     return pressed != 0 && !now.States.empty() && now.States == before.States && now.Focus == pressed;
 }
 
-bool UserSession::Resend(const std::function<void()>& send, const std::function<bool()>& effect, int pressed) const
+bool UserSession::Resend(const std::function<bool()>& send, const std::function<bool()>& effect, int pressed) const
 {
     constexpr DWORD EffectMs = 3000;
     constexpr int Attempts = 3;
     const View before = Look();
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        send();
+        if (!send()) {
+            return false;  // the platform did not take it, which its failure says
+        }
         // Once more after the wait: an effect that came just after it is no
         // reason to give up.
         if (Eventually(effect, EffectMs) || effect()) {
@@ -148,14 +153,14 @@ bool UserSession::Resend(const std::function<void()>& send, const std::function<
     return false;
 }
 
-bool UserSession::SendUntil(const std::function<void()>& send, const std::function<bool()>& effect) const
+bool UserSession::SendUntil(const std::function<bool()>& send, const std::function<bool()>& effect) const
 {
     return Resend(send, effect, 0);
 }
 
 bool UserSession::ClickUntil(int control, const std::function<bool()>& effect) const
 {
-    return Resend([this, control] { Click(control); }, effect, control);
+    return Resend([this, control] { return Click(control); }, effect, control);
 }
 
 bool UserSession::HasEnded() const
@@ -164,20 +169,20 @@ bool UserSession::HasEnded() const
     return Program.WaitForExit(exitCode, 0);
 }
 
-bool UserSession::ResendToEnd(const std::function<void()>& send, int pressed, DWORD& exitCode) const
+bool UserSession::ResendToEnd(const std::function<bool()>& send, int pressed, DWORD& exitCode) const
 {
     Resend(send, [this] { return HasEnded(); }, pressed);
     return Program.WaitForExit(exitCode, 10000);
 }
 
-bool UserSession::SendToEnd(const std::function<void()>& send, DWORD& exitCode) const
+bool UserSession::SendToEnd(const std::function<bool()>& send, DWORD& exitCode) const
 {
     return ResendToEnd(send, 0, exitCode);
 }
 
 bool UserSession::ClickToEnd(int control, DWORD& exitCode) const
 {
-    return ResendToEnd([this, control] { Click(control); }, control, exitCode);
+    return ResendToEnd([this, control] { return Click(control); }, control, exitCode);
 }
 
 bool UserSession::Close() const

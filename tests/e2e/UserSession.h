@@ -8,37 +8,45 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class UserSession {
 public:
     UserSession();
 
-    bool Ready() const { return Dialog != nullptr; }
+    // Whether the program started, showed its dialog and the dialog came to
+    // the front; Problem says which of these did not happen, and why.
+    bool Ready() const { return Trouble.empty(); }
+    const std::string& Problem() const { return Trouble; }
     HWND Window() const { return Dialog; }
 
-    // Brings the dialog to the front, where the keyboard reaches it.
-    void Activate() const;
+    // Brings the dialog to the front, where the keyboard reaches it, and
+    // says whether it came there.
+    bool Activate() const;
     // The control that has the keyboard focus in the program's thread.
     int FocusedControl() const;
     bool Checked(int control) const;
-    void Click(int control) const;
+    // Clicks the control; false, with a test failure that says why, when
+    // there is no such control or the platform did not take the click.
+    bool Click(int control) const;
     // Whether the program's window menu (Alt+Space) is open.
     bool SystemMenuOpen() const;
 
-    // Sends an input (send) until its effect shows, and says whether it did.
+    // Sends an input (send, which says whether the platform took it) until
+    // its effect shows, and says whether it did.
     // Wine was seen to lose a real input now and then; a lost input leaves
     // everything the user sees as it was, and only then is it sent again,
     // within the time-out. An input that did something else is not sent
     // again: the test's own check of the effect then fails.
-    bool SendUntil(const std::function<void()>& send, const std::function<bool()>& effect) const;
+    bool SendUntil(const std::function<bool()>& send, const std::function<bool()>& effect) const;
     // The same for a click on the control. A click can also be lost half:
     // its button-down came and moved the focus to the control, but the press
     // was let go without a click (see LostInput), and it is sent again then
     // too.
     bool ClickUntil(int control, const std::function<bool()>& effect) const;
     // Sends an input that should end the program, and gives its exit code.
-    bool SendToEnd(const std::function<void()>& send, DWORD& exitCode) const;
+    bool SendToEnd(const std::function<bool()>& send, DWORD& exitCode) const;
     bool ClickToEnd(int control, DWORD& exitCode) const;
     // Cancel, as the user ends a look at the dialog; true when it ended with 0.
     bool Close() const;
@@ -79,10 +87,11 @@ private:
     // as before, or, after a click on the control pressed (0 for an input
     // that presses none), only the focus moved there.
     static bool LostInput(const View& before, const View& now, int pressed);
-    bool Resend(const std::function<void()>& send, const std::function<bool()>& effect, int pressed) const;
-    bool ResendToEnd(const std::function<void()>& send, int pressed, DWORD& exitCode) const;
+    bool Resend(const std::function<bool()>& send, const std::function<bool()>& effect, int pressed) const;
+    bool ResendToEnd(const std::function<bool()>& send, int pressed, DWORD& exitCode) const;
 
     ProductProcess Program;
     HWND Dialog = nullptr;
+    std::string Trouble;
     DWORD Thread = 0;
 };

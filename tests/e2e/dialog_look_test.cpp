@@ -13,7 +13,7 @@ namespace {
 TEST(DialogLook, EveryTextFitsTheRoomOfItsControl)
 {
     UserSession user;
-    ASSERT_TRUE(user.Ready()) << "no settings dialog appeared";
+    ASSERT_TRUE(user.Ready()) << user.Problem();
     const FitReport fit = MeasureDialogTextFit(user.Window());
     const std::string family = Utf8(fit.FamilyDrawn);
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,31 +30,28 @@ std::string RegKey(const settings_table::Setting& setting)
     return std::string("HKCU\\") + setting.Key;
 }
 
-void ForgetStoredSettings()
-{
-    RunReg("delete \"HKCU\\Software\\Tessaline\" /f");
-}
-
-void Store(const States& states)
-{
-    for (int i = 0; i < settings_table::Count; ++i) {
-        RunReg("add \"" + RegKey(All[i]) + "\" /v " + All[i].Name + " /t REG_DWORD /d " + (states[i] ? "1" : "0") +
-               " /f");
-    }
-}
-
 using Stored = std::map<std::string, std::string>;  // "Key\Name" -> "REG_DWORD 0x1"
 
-Stored ReadStored()
+// What reg.exe reads from the program's two keys, which must both be there.
+::testing::AssertionResult ReadStored(const std::string& step, Stored& all)
 {
-    Stored all;
+    all.clear();
     for (const char* path : {settings_table::Main, settings_table::Startup}) {
         const std::string key = std::string("HKCU\\") + path;
-        for (const auto& [name, value] : QueryKey(key)) {
+        std::map<std::string, std::string> values;
+        if (::testing::AssertionResult read = QueryValues(step, key, values); !read) {
+            return read;
+        }
+        for (const auto& [name, value] : values) {
             all[key + "\\" + name] = value;
         }
     }
-    return all;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ReadStored(Stored& all)
+{
+    return ReadStored("reading back the stored settings", all);
 }
 
 Stored AsStored(const States& states)
@@ -63,6 +61,54 @@ Stored AsStored(const States& states)
         all[RegKey(All[i]) + "\\" + All[i].Name] = states[i] ? "REG_DWORD 0x1" : "REG_DWORD 0x0";
     }
     return all;
+}
+
+// Removes every key of the program's, and reads back that they are gone.
+::testing::AssertionResult ForgetStoredSettings()
+{
+    const std::string step = "forgetting the stored settings";
+    std::set<std::string> subkeys;
+    if (::testing::AssertionResult read = QuerySubkeys(step, "HKCU\\Software", subkeys); !read) {
+        return read;
+    }
+    if (subkeys.count("Tessaline") == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    if (::testing::AssertionResult deleted = RunReg(step, "delete \"HKCU\\Software\\Tessaline\" /f"); !deleted) {
+        return deleted;
+    }
+    if (::testing::AssertionResult read = QuerySubkeys(step, "HKCU\\Software", subkeys); !read) {
+        return read;
+    }
+    if (subkeys.count("Tessaline") != 0) {
+        return ::testing::AssertionFailure() << step << ": HKCU\\Software\\Tessaline is still there after reg delete";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Stores the states as the program would, over nothing stored, and reads
+// them back.
+::testing::AssertionResult Store(const States& states)
+{
+    const std::string step = "storing the settings";
+    for (int i = 0; i < settings_table::Count; ++i) {
+        const ::testing::AssertionResult added =
+            RunReg(step, "add \"" + RegKey(All[i]) + "\" /v " + All[i].Name + " /t REG_DWORD /d " +
+                             (states[i] ? "1" : "0") + " /f");
+        if (!added) {
+            return added;
+        }
+    }
+    Stored back;
+    if (::testing::AssertionResult read = ReadStored(step, back); !read) {
+        return read;
+    }
+    if (back != AsStored(states)) {
+        return ::testing::AssertionFailure() << step << ": reg query reads back "
+                                             << ::testing::PrintToString(back) << ", not what was stored, "
+                                             << ::testing::PrintToString(AsStored(states));
+    }
+    return ::testing::AssertionSuccess();
 }
 
 States Shown(const UserSession& user)
@@ -115,10 +161,11 @@ bool Holds(const UserSession& user, const Step& step)
 
 // Sends the input of the step. effect, when there is one, is what the next
 // step expects, or the program's end after the last input of a case that
-// ends; it lets a lost input be sent again.
+// ends; it lets a lost input be sent again. An input that the platform did
+// not take fails the test where it was sent.
 void Send(const UserSession& user, const Step& step, const std::function<bool()>& effect)
 {
-    const auto once = [&](const std::function<void()>& input) {
+    const auto once = [&](const std::function<bool()>& input) {
         if (effect) {
             user.SendUntil(input, effect);
         } else {
@@ -128,18 +175,19 @@ void Send(const UserSession& user, const Step& step, const std::function<bool()>
     const auto key = static_cast<WORD>(step.Arg);
     switch (step.What) {
     case Act::Key:
-        once([key] { PressKey(key); });
+        once([key] { return PressKey(key); });
         break;
     case Act::ShiftKey:
-        once([key] { PressKeyWith(VK_SHIFT, key); });
+        once([key] { return PressKeyWith(VK_SHIFT, key); });
         break;
     case Act::AltKey:
-        once([key] { PressKeyWith(VK_MENU, key); });
+        once([key] { return PressKeyWith(VK_MENU, key); });
         break;
     case Act::SystemMenuKey:  // the window menu, then one of its items by its key
-        EXPECT_TRUE(user.SendUntil([] { PressKeyWith(VK_MENU, VK_SPACE); }, [&] { return user.SystemMenuOpen(); }))
+        EXPECT_TRUE(user.SendUntil([] { return PressKeyWith(VK_MENU, VK_SPACE); },
+                                   [&] { return user.SystemMenuOpen(); }))
             << "Alt+Space did not open the window menu";
-        once([key] { PressKey(key); });
+        once([key] { return PressKey(key); });
         break;
     case Act::Click:
         if (effect) {
@@ -228,15 +276,16 @@ const UserCase Cases[] = {
 
 class AsAUser : public ::testing::TestWithParam<UserCase> {
 protected:
-    void SetUp() override { ForgetStoredSettings(); }
+    void SetUp() override { ASSERT_TRUE(ForgetStoredSettings()); }
 };
 
 TEST_P(AsAUser, TheDialogDoesWhatTheUserAsks)
 {
     const UserCase& c = GetParam();
     UserSession user;
-    ASSERT_TRUE(user.Ready()) << "no settings dialog appeared";
-    const Stored before = ReadStored();
+    ASSERT_TRUE(user.Ready()) << user.Problem();
+    Stored before;
+    ASSERT_TRUE(ReadStored(before));
 
     States lastShown = Shown(user);
     for (std::size_t i = 0; i < c.Steps.size(); ++i) {
@@ -264,7 +313,9 @@ TEST_P(AsAUser, TheDialogDoesWhatTheUserAsks)
         ASSERT_TRUE(user.Ended(exitCode)) << "the program did not end";
     }
     EXPECT_EQ(exitCode, 0u);
-    EXPECT_EQ(ReadStored(), c.End == Ending::Saves ? AsStored(lastShown) : before);
+    Stored after;
+    ASSERT_TRUE(ReadStored(after));
+    EXPECT_EQ(after, c.End == Ending::Saves ? AsStored(lastShown) : before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AsAUser, ::testing::ValuesIn(Cases),
@@ -272,13 +323,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, AsAUser, ::testing::ValuesIn(Cases),
 
 class FirstScreen : public ::testing::Test {
 protected:
-    void SetUp() override { ForgetStoredSettings(); }
+    void SetUp() override { ASSERT_TRUE(ForgetStoredSettings()); }
 };
 
 TEST_F(FirstScreen, ShowsTheJapaneseTitleAndCaptionsTheDefaultsAndFocusOnRun24)
 {
     UserSession user;
-    ASSERT_TRUE(user.Ready());
+    ASSERT_TRUE(user.Ready()) << user.Problem();
     EXPECT_EQ(user.FocusedControl(), IDC_RUN24);
     EXPECT_EQ(Shown(user), DefaultStates());
     EXPECT_TRUE(user.Checked(IDC_MODE_DIRECTDRAW));
@@ -308,23 +359,25 @@ void ClickTo(const UserSession& user, int control, const States& expected)
 TEST_F(FirstScreen, ShowsWhatRegStoredAndTheNextRunShowsWhatOkWrote)
 {
     const States stored = Opposite(DefaultStates());
-    Store(stored);
+    ASSERT_TRUE(Store(stored));
     States changed = stored;
     {
         UserSession user;
-        ASSERT_TRUE(user.Ready());
+        ASSERT_TRUE(user.Ready()) << user.Problem();
         EXPECT_EQ(Shown(user), stored);
         changed[IndexOf(IDC_MMX)] = !changed[IndexOf(IDC_MMX)];
         ClickTo(user, IDC_MMX, changed);
         changed[IndexOf(IDC_MODE_API)] = false;
         ClickTo(user, IDC_MODE_DIRECTDRAW, changed);
         DWORD exitCode = 1234;
-        ASSERT_TRUE(user.SendToEnd([] { PressKey(VK_RETURN); }, exitCode));
+        ASSERT_TRUE(user.SendToEnd([] { return PressKey(VK_RETURN); }, exitCode));
         EXPECT_EQ(exitCode, 0u);
     }
-    EXPECT_EQ(ReadStored(), AsStored(changed));
+    Stored written;
+    ASSERT_TRUE(ReadStored(written));
+    EXPECT_EQ(written, AsStored(changed));
     UserSession next;
-    ASSERT_TRUE(next.Ready());
+    ASSERT_TRUE(next.Ready()) << next.Problem();
     EXPECT_EQ(Shown(next), changed);
     EXPECT_TRUE(next.Close());
 }
@@ -337,10 +390,11 @@ TEST_F(FirstScreen, ClicksChangeOnlyTheirControlsAndNothingIsWrittenBeforeOk)
     for (int i = 0; i < settings_table::Count; i += 2) {
         stored[i] = !stored[i];
     }
-    Store(stored);
+    ASSERT_TRUE(Store(stored));
     UserSession user;
-    ASSERT_TRUE(user.Ready());
-    const Stored before = ReadStored();
+    ASSERT_TRUE(user.Ready()) << user.Problem();
+    Stored before;
+    ASSERT_TRUE(ReadStored(before));
     ASSERT_EQ(before, AsStored(stored));
     ASSERT_EQ(Shown(user), stored);
 
@@ -350,42 +404,50 @@ TEST_F(FirstScreen, ClicksChangeOnlyTheirControlsAndNothingIsWrittenBeforeOk)
         expected[changed] = control == IDC_MODE_API || !expected[changed];
         ClickTo(user, control, expected);
         EXPECT_NE(user.Checked(IDC_MODE_DIRECTDRAW), expected[IndexOf(IDC_MODE_API)]);
-        EXPECT_EQ(ReadStored(), before) << "a click on " << control << " wrote to the registry";
+        Stored now;
+        ASSERT_TRUE(ReadStored(now));
+        EXPECT_EQ(now, before) << "a click on " << control << " wrote to the registry";
     }
     DWORD exitCode = 1234;
     ASSERT_TRUE(user.ClickToEnd(IDC_OK_BUTTON, exitCode));
     EXPECT_EQ(exitCode, 0u);
-    EXPECT_EQ(ReadStored(), AsStored(expected));
+    Stored written;
+    ASSERT_TRUE(ReadStored(written));
+    EXPECT_EQ(written, AsStored(expected));
 }
 
 TEST(TwoCopies, EachShowsWhatWasStoredWhenItOpenedAndTheLastOkDecidesEveryValue)
 {
-    ForgetStoredSettings();
+    ASSERT_TRUE(ForgetStoredSettings());
     const States stored = DefaultStates();
-    Store(stored);
+    ASSERT_TRUE(Store(stored));
     UserSession older;
     UserSession newer;  // opens centred too, on top of the older one
-    ASSERT_TRUE(older.Ready() && newer.Ready());
+    ASSERT_TRUE(older.Ready()) << older.Problem();
+    ASSERT_TRUE(newer.Ready()) << newer.Problem();
     EXPECT_EQ(Shown(older), stored);
     EXPECT_EQ(Shown(newer), stored);
 
-    newer.Activate();
+    ASSERT_TRUE(newer.Activate()) << "the newer dialog did not come to the front";
     States first = stored;
     first[IndexOf(IDC_FULLSCREEN)] = true;
     ClickTo(newer, IDC_FULLSCREEN, first);
     DWORD exitCode = 1234;
     ASSERT_TRUE(newer.ClickToEnd(IDC_OK_BUTTON, exitCode));
     EXPECT_EQ(exitCode, 0u);
-    EXPECT_EQ(ReadStored(), AsStored(first));
+    Stored written;
+    ASSERT_TRUE(ReadStored(written));
+    EXPECT_EQ(written, AsStored(first));
 
-    older.Activate();
+    ASSERT_TRUE(older.Activate()) << "the older dialog did not come to the front";
     EXPECT_EQ(Shown(older), stored) << "an open dialog does not reload";
     States last = stored;
     last[IndexOf(IDC_SSE)] = true;
     ClickTo(older, IDC_SSE, last);
     ASSERT_TRUE(older.ClickToEnd(IDC_OK_BUTTON, exitCode));
     EXPECT_EQ(exitCode, 0u);
-    EXPECT_EQ(ReadStored(), AsStored(last)) << "the last OK wrote every value, FullScreen included";
+    ASSERT_TRUE(ReadStored(written));
+    EXPECT_EQ(written, AsStored(last)) << "the last OK wrote every value, FullScreen included";
 }
 
 }  // namespace

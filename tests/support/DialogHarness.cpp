@@ -106,7 +106,7 @@ constexpr int TicksAfterAction = 2;
 
 struct ModalRun {
     const std::function<void(HWND)>* Act;
-    HWND Dialog = nullptr;
+    HWND Dialog = nullptr;  // found, and acted on
     int TicksSinceAction = 0;
     bool EndedByHarness = false;
 };
@@ -133,11 +133,17 @@ ModalOutcome RunWithActor(const std::function<INT_PTR()>& runDialog, const std::
 {
     ModalRun run{&act};
     CurrentRun = &run;
+    // Without its timer nothing would act on the dialog or end it.
     const UINT_PTR timer = SetTimer(nullptr, 0, TickMs, OnTick);
+    if (timer == 0) {
+        ADD_FAILURE() << "SetTimer failed, error " << GetLastError() << "; the dialog was not run";
+        CurrentRun = nullptr;
+        return {false, false, 0};
+    }
     const INT_PTR result = runDialog();
     KillTimer(nullptr, timer);
     CurrentRun = nullptr;
-    return {!run.EndedByHarness, result};
+    return {run.Dialog != nullptr, !run.EndedByHarness, result};
 }
 
 }  // namespace
@@ -165,8 +171,15 @@ ModalOutcome RunProgramDialog(StartupSettings& settings, const std::function<voi
 
 void PostKey(WORD virtualKey)
 {
+    // A null window would post to the thread's queue, where no control sees it.
     const HWND focus = GetFocus();
+    if (focus == nullptr) {
+        ADD_FAILURE() << "no control has the focus to take the key " << virtualKey;
+        return;
+    }
     const UINT scan = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
-    PostMessageA(focus, WM_KEYDOWN, virtualKey, 1 | (scan << 16));
-    PostMessageA(focus, WM_KEYUP, virtualKey, 1 | (scan << 16) | (3u << 30));
+    if (!PostMessageA(focus, WM_KEYDOWN, virtualKey, 1 | (scan << 16)) ||
+        !PostMessageA(focus, WM_KEYUP, virtualKey, 1 | (scan << 16) | (3u << 30))) {
+        ADD_FAILURE() << "could not post the key " << virtualKey << ", error " << GetLastError();
+    }
 }

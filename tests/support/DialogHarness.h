@@ -47,6 +47,7 @@ int SettingIndex(const char* name);
 ControlStates Opposite(ControlStates states);
 
 struct ModalOutcome {
+    bool Acted;          // the dialog showed and the action ran on it; false: nothing below says anything
     bool EndedByAction;  // false: still open a while after the action, then cancelled by the harness
     INT_PTR Result;      // what DialogBoxParamA returned
 };
@@ -60,5 +61,6 @@ ModalOutcome RunModal(StartupSettings& settings, const std::function<void(HWND)>
 // Result is 0, since RunSettingsDialog gives none.
 ModalOutcome RunProgramDialog(StartupSettings& settings, const std::function<void(HWND)>& act);
 
-// Posts a key stroke to the focused control, as the keyboard would deliver it.
+// Posts a key stroke to the focused control, as the keyboard would deliver
+// it; with no control focused, or a post that fails, the test fails.
 void PostKey(WORD virtualKey);

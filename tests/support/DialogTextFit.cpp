@@ -6,6 +6,7 @@
 #include "WindowText.h"
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -67,7 +68,9 @@ std::u16string FamilyOfSelectedFont(HDC dc)
         return u"(no name table)";
     }
     std::vector<BYTE> table(size);
-    GetFontData(dc, NameTag, 0, table.data(), size);
+    if (GetFontData(dc, NameTag, 0, table.data(), size) != size) {
+        return u"(name table unreadable)";
+    }
     return FamilyFromNameTable(table);
 }
 
@@ -78,12 +81,18 @@ bool ClassIs(HWND window, const wchar_t* name)
     return lstrcmpiW(className, name) == 0;
 }
 
-SIZE Measure(HDC dc, const std::u16string& text, UINT format, int width)
+// The size that the text takes, or nothing when the platform did not
+// measure it: a failed DrawTextW leaves the box as it was, which would pass
+// for a text that fits.
+std::optional<SIZE> Measure(HDC dc, const std::u16string& text, UINT format, int width)
 {
     RECT box{0, 0, width, 0};
-    DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), &box,
-              format | DT_CALCRECT);
-    return {box.right - box.left, box.bottom - box.top};
+    const int height = DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()),
+                                 &box, format | DT_CALCRECT);
+    if (height == 0 && !text.empty()) {
+        return std::nullopt;
+    }
+    return SIZE{box.right - box.left, box.bottom - box.top};
 }
 
 }  // namespace
@@ -129,6 +138,9 @@ FitReport MeasureDialogTextFit(HWND dialog)
             report.Misfits.push_back({item, GetDlgCtrlID(control), text, across, needed, room});
         }
     };
+    auto unmeasured = [&](int item, HWND control, const std::u16string& text, int room) {
+        report.Misfits.push_back({item, GetDlgCtrlID(control), text, "width", NotMeasured, room});
+    };
 
     int item = 0;
     for (HWND control = GetWindow(dialog, GW_CHILD); control != nullptr; control = GetWindow(control, GW_HWNDNEXT)) {
@@ -140,12 +152,21 @@ FitReport MeasureDialogTextFit(HWND dialog)
         const int height = room.bottom;
         const LONG style = GetWindowLongW(control, GWL_STYLE);
         if (ClassIs(control, L"Static")) {
-            const SIZE needed = Measure(dc, text, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK, width);
-            check(item, control, text, "width", needed.cx, width);
-            check(item, control, text, "height", needed.cy, height);
+            const std::optional<SIZE> needed = Measure(dc, text, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK, width);
+            if (!needed) {
+                unmeasured(item, control, text, width);
+                continue;
+            }
+            check(item, control, text, "width", needed->cx, width);
+            check(item, control, text, "height", needed->cy, height);
             continue;
         }
-        const SIZE needed = Measure(dc, text, DT_SINGLELINE, 0);
+        const std::optional<SIZE> measured = Measure(dc, text, DT_SINGLELINE, 0);
+        if (!measured) {
+            unmeasured(item, control, text, width);
+            continue;
+        }
+        const SIZE needed = *measured;
         switch (style & BS_TYPEMASK) {
         case BS_CHECKBOX:
         case BS_AUTOCHECKBOX:
@@ -175,6 +196,11 @@ std::string DescribeMisfits(const std::vector<Misfit>& misfits)
     std::string text;
     for (const Misfit& misfit : misfits) {
         char line[160];
+        if (misfit.Needed == NotMeasured) {
+            std::snprintf(line, sizeof line, "#%d (id %d): could not be measured: ", misfit.Item, misfit.Id);
+            text += line + Utf8(misfit.Text) + "\n";
+            continue;
+        }
         std::snprintf(line, sizeof line, "#%d (id %d): %s needs %d px, has %d (%d short): ", misfit.Item, misfit.Id,
                       misfit.Across, misfit.Needed, misfit.Room, misfit.Needed - misfit.Room);
         text += line + Utf8(misfit.Text) + "\n";

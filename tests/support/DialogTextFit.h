@@ -10,15 +10,17 @@
 #include <string>
 #include <vector>
 
-// One text that does not fit its control.
+// One text that does not fit its control, or that could not be measured:
+// a text not measured is not known to fit.
 struct Misfit {
     int Item;             // counted from 1 in template order
     int Id;               // the control's identifier, -1 for group boxes and hints
     std::u16string Text;
     const char* Across;   // "width" or "height"
-    int Needed;           // pixels the text takes
+    int Needed;           // pixels the text takes; NotMeasured when the platform did not measure it
     int Room;             // pixels the control leaves for it
 };
+constexpr int NotMeasured = -1;
 
 struct FitReport {
     // The dialog's client size against what the template's size gives in the
@@ -37,5 +39,5 @@ FitReport MeasureDialogTextFit(HWND dialog);
 // The family of the font file that a face name resolves to in this prefix.
 std::u16string FamilyDrawnFor(const wchar_t* face, BYTE charset);
 
-// "#2 (id -1) "...": height needs 39 px, has 26 (13 short)", one a line.
+// "#2 (id -1): height needs 39 px, has 26 (13 short): ...", one a line.
 std::string DescribeMisfits(const std::vector<Misfit>& misfits);

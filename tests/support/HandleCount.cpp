@@ -60,13 +60,14 @@ std::optional<std::vector<USHORT>> HandlesOf(DWORD processId)
 }
 
 // What NtQueryObject says of a handle: a UNICODE_STRING at the start of
-// its answer, for the type and for the name alike.
-std::u16string ObjectText(QueryObject query, HANDLE handle, OBJECT_INFORMATION_CLASS what)
+// its answer, for the type and for the name alike; nothing when it does not
+// answer. Wine answers some of its own objects with an empty type.
+std::optional<std::u16string> ObjectText(QueryObject query, HANDLE handle, OBJECT_INFORMATION_CLASS what)
 {
     alignas(UNICODE_STRING) BYTE answer[4096];
     ULONG size = 0;
     if (query(handle, what, answer, sizeof answer, &size) != 0) {
-        return {};
+        return std::nullopt;
     }
     const auto* text = reinterpret_cast<const UNICODE_STRING*>(answer);
     return std::u16string(reinterpret_cast<const char16_t*>(text->Buffer), text->Length / sizeof(WCHAR));
@@ -96,9 +97,21 @@ OpenKeyList OpenKeysOf(HANDLE process)
             keys.Readable = false;  // it might be the key looked for
             continue;
         }
+        // A handle whose type, or a key whose name, the platform does not
+        // tell might be the key looked for.
         const OwnedHandle own(copy);
-        if (ObjectText(query, own.Get(), ObjectTypeInformation) == u"Key") {
-            keys.Names.push_back(Utf8(ObjectText(query, own.Get(), ObjectNameInformation)));
+        const std::optional<std::u16string> type = ObjectText(query, own.Get(), ObjectTypeInformation);
+        if (!type) {
+            keys.Readable = false;
+            continue;
+        }
+        if (*type == u"Key") {
+            const std::optional<std::u16string> name = ObjectText(query, own.Get(), ObjectNameInformation);
+            if (!name || name->empty()) {
+                keys.Readable = false;
+                continue;
+            }
+            keys.Names.push_back(Utf8(*name));
         }
     }
     return keys;

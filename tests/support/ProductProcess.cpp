@@ -1,5 +1,6 @@
 #include "ProductProcess.h"
 
+#include "HarnessLog.h"
 #include "ProcessDialog.h"
 
 #include <vector>
@@ -15,13 +16,21 @@ ProductProcess::ProductProcess(const std::string& arguments, const std::string& 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     // A start that the platform refuses is not the program's doing; under
-    // load Wine was seen to refuse one now and then, so it is asked again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // load Wine was seen to refuse one now and then, so it is asked again,
+    // and the stress test counts it.
+    constexpr int Attempts = 3;
+    for (int attempt = 1; attempt <= Attempts; ++attempt) {
         if (CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &Info)) {
             return;
         }
+        LastStartError = GetLastError();
         Info = {};
-        Sleep(500);
+        if (attempt < Attempts) {
+            NoteToHarnessLog("step retried: Wine could not start " + program + " (error " +
+                             std::to_string(LastStartError) + "), attempt " + std::to_string(attempt) + " of " +
+                             std::to_string(Attempts));
+            Sleep(500);
+        }
     }
 }
 

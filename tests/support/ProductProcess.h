@@ -17,6 +17,8 @@ public:
     ProductProcess& operator=(const ProductProcess&) = delete;
 
     bool Started() const { return Info.hProcess != nullptr; }
+    // Why it did not start: CreateProcess's error at the last attempt.
+    DWORD StartError() const { return LastStartError; }
     DWORD Id() const { return Info.dwProcessId; }
 
     // The process's visible settings dialog, or null when none shows in time.
@@ -27,4 +29,5 @@ public:
 
 private:
     PROCESS_INFORMATION Info{};
+    DWORD LastStartError = 0;
 };

@@ -17,6 +17,33 @@ void Check(LONG status, const char* what)
     }
 }
 
+void CheckWin(BOOL done, const char* what)
+{
+    if (!done) {
+        ADD_FAILURE() << what << " failed, error " << GetLastError();
+    }
+}
+
+// A key or value that is not there is an answer; any other failure is not,
+// and fails the test instead of passing for "not there".
+bool Found(LONG status, const std::string& what)
+{
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
+        ADD_FAILURE() << "reading " << what << " failed with status " << status;
+    }
+    return status == ERROR_SUCCESS;
+}
+
+// Whether an enumeration goes on: it ends with ERROR_NO_MORE_ITEMS, and any
+// other failure would leave the snapshot short.
+bool More(LONG status, const std::string& path)
+{
+    if (status != ERROR_SUCCESS && status != ERROR_NO_MORE_ITEMS) {
+        ADD_FAILURE() << "listing " << (path.empty() ? "the sandbox key" : path) << " failed with status " << status;
+    }
+    return status == ERROR_SUCCESS;
+}
+
 void Collect(HKEY key, const std::string& path, RegistryTree& tree)
 {
     auto& values = tree[path];
@@ -26,7 +53,7 @@ void Collect(HKEY key, const std::string& path, RegistryTree& tree)
         DWORD type = 0;
         BYTE data[1024];
         DWORD dataSize = sizeof data;
-        if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) {
+        if (!More(RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data, &dataSize), path)) {
             break;
         }
         values[name] = StoredValue{type, std::vector<BYTE>(data, data + dataSize)};
@@ -34,7 +61,7 @@ void Collect(HKEY key, const std::string& path, RegistryTree& tree)
     for (DWORD i = 0;; ++i) {
         char name[256];
         DWORD nameSize = sizeof name;
-        if (RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+        if (!More(RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr), path)) {
             break;
         }
         const std::string childPath = path.empty() ? name : path + "\\" + name;
@@ -56,18 +83,27 @@ RegistrySandbox::RegistrySandbox()
     char name[64];
     std::snprintf(name, sizeof name, "%lu-%u", GetCurrentProcessId(), ++counter);
     RootPath = std::string(SandboxParent) + "\\" + name;
-    RegDeleteTreeA(HKEY_CURRENT_USER, RootPath.c_str());
+    // A test program that was ended in a test can leave its sandbox behind,
+    // and a later one of the same process id would start on its keys.
+    const LONG cleared = RegDeleteTreeA(HKEY_CURRENT_USER, RootPath.c_str());
+    if (cleared != ERROR_FILE_NOT_FOUND) {
+        Check(cleared, ("removing the sandbox left at " + RootPath).c_str());
+    }
+    DWORD disposition = 0;
     Check(RegCreateKeyExA(HKEY_CURRENT_USER, RootPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                          KEY_ALL_ACCESS, nullptr, &Root, nullptr),
+                          KEY_ALL_ACCESS, nullptr, &Root, &disposition),
           "creating the sandbox key");
+    if (Root != nullptr && disposition != REG_CREATED_NEW_KEY) {
+        ADD_FAILURE() << "the sandbox key " << RootPath << " was there already: the sandbox is not empty";
+    }
     Check(RegOverridePredefKey(HKEY_CURRENT_USER, Root), "RegOverridePredefKey");
 }
 
 RegistrySandbox::~RegistrySandbox()
 {
-    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    Check(RegOverridePredefKey(HKEY_CURRENT_USER, nullptr), "giving HKEY_CURRENT_USER back");
     RegCloseKey(Root);
-    RegDeleteTreeA(HKEY_CURRENT_USER, RootPath.c_str());
+    Check(RegDeleteTreeA(HKEY_CURRENT_USER, RootPath.c_str()), ("removing the sandbox key " + RootPath).c_str());
 }
 
 void RegistrySandbox::CreateKey(const std::string& keyPath, DWORD options)
@@ -96,7 +132,7 @@ void RegistrySandbox::SetDword(const std::string& keyPath, const char* name, DWO
 std::optional<StoredValue> RegistrySandbox::Value(const std::string& keyPath, const char* name) const
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(Root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    if (!Found(RegOpenKeyExA(Root, keyPath.c_str(), 0, KEY_READ, &key), "the key " + keyPath)) {
         return std::nullopt;
     }
     DWORD type = 0;
@@ -104,7 +140,7 @@ std::optional<StoredValue> RegistrySandbox::Value(const std::string& keyPath, co
     DWORD size = sizeof data;
     const LONG status = RegQueryValueExA(key, name, nullptr, &type, data, &size);
     RegCloseKey(key);
-    if (status != ERROR_SUCCESS) {
+    if (!Found(status, "the value " + keyPath + "\\" + name)) {
         return std::nullopt;
     }
     return StoredValue{type, std::vector<BYTE>(data, data + size)};
@@ -113,7 +149,7 @@ std::optional<StoredValue> RegistrySandbox::Value(const std::string& keyPath, co
 bool RegistrySandbox::KeyExists(const std::string& keyPath) const
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(Root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    if (!Found(RegOpenKeyExA(Root, keyPath.c_str(), 0, KEY_READ, &key), "the key " + keyPath)) {
         return false;
     }
     RegCloseKey(key);
@@ -125,9 +161,9 @@ namespace {
 void SetDacl(HKEY key, PACL dacl)
 {
     SECURITY_DESCRIPTOR descriptor;
-    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    CheckWin(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION), "InitializeSecurityDescriptor");
     // A null DACL lets everyone in; an empty one lets nobody in.
-    SetSecurityDescriptorDacl(&descriptor, TRUE, dacl, FALSE);
+    CheckWin(SetSecurityDescriptorDacl(&descriptor, TRUE, dacl, FALSE), "SetSecurityDescriptorDacl");
     Check(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor), "RegSetKeySecurity");
 }
 
@@ -140,12 +176,15 @@ KeyRestriction::KeyRestriction(const RegistrySandbox& sandbox, const std::string
           ("opening for its DACL " + keyPath).c_str());
     alignas(DWORD) BYTE buffer[256];
     auto* acl = reinterpret_cast<PACL>(buffer);
-    InitializeAcl(acl, sizeof buffer, ACL_REVISION);
+    // An entry that failed to go in would leave the DACL empty: a denied key
+    // where the test meant another restriction.
+    CheckWin(InitializeAcl(acl, sizeof buffer, ACL_REVISION), "InitializeAcl");
     if (kind != DenyAll) {
         BYTE everyone[SECURITY_MAX_SID_SIZE];
         DWORD sidSize = sizeof everyone;
-        CreateWellKnownSid(WinWorldSid, nullptr, everyone, &sidSize);
-        AddAccessAllowedAce(acl, ACL_REVISION, kind == ReadOnly ? KEY_READ : KEY_READ | KEY_WRITE, everyone);
+        CheckWin(CreateWellKnownSid(WinWorldSid, nullptr, everyone, &sidSize), "CreateWellKnownSid");
+        CheckWin(AddAccessAllowedAce(acl, ACL_REVISION, kind == ReadOnly ? KEY_READ : KEY_READ | KEY_WRITE, everyone),
+                 "AddAccessAllowedAce");
     }
     SetDacl(Key, acl);
 }
