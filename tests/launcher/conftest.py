@@ -34,7 +34,10 @@ def templates(tmp_path_factory):
     the workers that run them side by side)."""
     base = tmp_path_factory.getbasetemp()
     shared = base.parent if os.environ.get("PYTEST_XDIST_WORKER") else base
-    return Templates(str(shared / "wine-templates"))
+    templates = Templates(str(shared / "wine-templates"))
+    yield templates
+    # The cases' copies share the templates' large files: none may change.
+    assert templates.changed_since_made() == []
 
 
 @pytest.fixture(scope="session")
@@ -67,12 +70,13 @@ def decoy_prefix(templates):
 
 @pytest.fixture
 def prefix_copy(templates, tmp_path):
-    """prefix_copy(kind): a prefix of that kind of this case's own, ended
-    and removed after the case."""
+    """prefix_copy(kind, whole=False): a prefix of that kind of this case's
+    own, ended and removed after the case (whole, for a case in which Wine
+    updates the prefix: see Templates.copy)."""
     made = []
 
-    def copy(kind, name=None):
-        made.append(templates.copy(kind, str(tmp_path / (name or kind))))
+    def copy(kind, name=None, whole=False):
+        made.append(templates.copy(kind, str(tmp_path / (name or kind)), whole=whole))
         return made[-1]
 
     yield copy

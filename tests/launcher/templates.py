@@ -90,8 +90,40 @@ class Templates:
                 open(os.path.join(path, MADE), "w").close()
         return path
 
-    def copy(self, kind, target):
-        """A copy of the prefix of that kind at target."""
+    def copy(self, kind, target, whole=False):
+        """A copy of the prefix of that kind at target. Wine's programs and
+        libraries in it (the large files) are links to the template's, which
+        no program that runs in a prefix writes; only Wine's update of a
+        prefix rewrites them, in place: a case that lets Wine update the
+        prefix asks for a whole copy."""
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copytree(self.path(kind), target, symlinks=True, ignore=shutil.ignore_patterns(MADE))
+        shutil.copytree(self.path(kind), target, symlinks=True, ignore=shutil.ignore_patterns(MADE),
+                        copy_function=shutil.copy2 if whole else _link_or_copy)
         return target
+
+
+    def changed_since_made(self):
+        """The files of the templates made that a case changed through its
+        links (Wine's update of a prefix writes them in place)."""
+        changed = []
+        for kind in KINDS:
+            made = os.path.join(self.root, kind, MADE)
+            if not os.path.exists(made):
+                continue
+            since = os.stat(made).st_mtime_ns
+            for folder, _, names in os.walk(os.path.join(self.root, kind)):
+                for name in names:
+                    path = os.path.join(folder, name)
+                    if not os.path.islink(path) and os.stat(path).st_mtime_ns > since:
+                        changed.append(path)
+        return changed
+
+
+def _link_or_copy(source, target):
+    if os.path.getsize(source) >= LINKED_SIZE and source.lower().endswith((".dll", ".exe", ".drv", ".sys")):
+        os.link(source, target)
+    else:
+        shutil.copy2(source, target)
+
+
+LINKED_SIZE = 64 * 1024

@@ -170,9 +170,10 @@ def test_steams_proton_runs_its_prefix_on_a_machine_without_wine(release, probe,
     home = tmp_path / "home"
     record = str(tmp_path / "proton-calls")
     steam = homes.SteamHome(str(home))
-    proton = steam.add_proton("Proton 8.0", 1600000001, record)
+    # Its stamp is this machine's Wine's, which the stand-in runs: that Wine
+    # then leaves the prefix as it is.
+    proton = steam.add_proton("Proton 8.0", wine_tools.inf_stamp(), record)
     steam.add_game(480, "Spacewar", lambda pfx: link(prefix, pfx))
-    homes.stamp_prefix(prefix, "1600000001\n")
     start = Start(release, home, prefix, PATH=players.bin_without(tmp_path, "wine"))
     outcome = look(start, probe, **JAPANESE)
     assert_dialog(outcome, "MarquellConfig-x64.exe")
@@ -188,10 +189,11 @@ def test_a_lutris_runner_runs_the_prefix_its_game_file_names(release, probe, tmp
     prefix = prefix_copy("prepared64")
     home = tmp_path / "home"
     record = str(tmp_path / "runner-calls")
-    runner = homes.lutris_runner(str(home), "lutris-GE-Proton8-26-x86_64", 1600000003, record)
+    # The stamp of this machine's Wine, as in the case above; the game's
+    # file names the runner among the builds that carry it.
+    runner = homes.lutris_runner(str(home), "lutris-GE-Proton8-26-x86_64", wine_tools.inf_stamp(), record)
     named = link(prefix, str(home / "Games" / ("マーク エル " + "with a name long enough to be folded " * 2)))
     homes.lutris_game(str(home), "marquell", named, version="lutris-GE-Proton8-26-x86_64")
-    homes.stamp_prefix(prefix, "1600000003\n")
     outcome = look(Start(release, home, prefix), probe, **JAPANESE)
     assert_dialog(outcome, "MarquellConfig-x64.exe")
     assert "Using the Wine prefix %s" % prefix in outcome.said
@@ -199,7 +201,7 @@ def test_a_lutris_runner_runs_the_prefix_its_game_file_names(release, probe, tmp
 
 
 def test_the_default_prefix_of_an_older_wine_runs_with_the_wine_on_the_path(release, probe, tmp_path, prefix_copy):
-    prefix = prefix_copy("prepared64")
+    prefix = prefix_copy("prepared64", whole=True)  # Wine updates it
     home = tmp_path / "home"
     link(prefix, str(home / ".wine"))
     homes.stamp_prefix(prefix, "1234567890\n")  # the system's Wine was upgraded since
