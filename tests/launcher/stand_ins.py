@@ -10,14 +10,19 @@ SEPARATOR = "\037"  # between the fields of a recorded call
 END = "\036\n"  # after each call (its fields may hold line breaks)
 
 
-def program(path, record, run=None, answer="", status=0, variables=()):
-    """Writes the stand-in at path. A call records its own path, the
-    environment variables named in variables and its arguments; then it
-    runs the program run, else prints answer and exits with status."""
+def program(path, record=None, run=None, answer="", status=0, variables=(), first=None):
+    """Writes the stand-in at path. A call records (where record names a
+    file) its own path, the environment variables named in variables and
+    its arguments; then runs the shell line first, if any (which may answer
+    some calls itself); then runs the program run, else prints answer and
+    exits with status."""
     fields = ['"$0"'] + ['"${%s:-}"' % name for name in variables]
-    lines = ["#!/bin/sh",
-             "{ for field in %s \"$@\"; do printf '%%s\\037' \"$field\"; done; printf '\\036\\n'; } >>%s"
-             % (" ".join(fields), shlex.quote(record))]
+    lines = ["#!/bin/sh"]
+    if record:
+        lines.append("{ for field in %s \"$@\"; do printf '%%s\\037' \"$field\"; done; printf '\\036\\n'; } >>%s"
+                     % (" ".join(fields), shlex.quote(record)))
+    if first:
+        lines.append(first)
     if run:
         lines.append('exec %s "$@"' % shlex.quote(run))
     else:

@@ -119,8 +119,7 @@ def test_an_import_that_does_not_reach_the_prefix_is_said_not_claimed(prefix_cop
     """A Wine whose regedit leaves the registry as it was (a stand-in: the
     real one cannot be made to) must not be taken at its word."""
     prefix = prefix_copy("settings64")
-    wine = homes.write(str(tmp_path / "wine"), '#!/bin/sh\n[ "$1 $2" = "regedit /S" ] && exit 0\nexec wine "$@"\n')
-    os.chmod(wine, 0o755)
+    wine = stand_ins.program(str(tmp_path / "wine"), run="wine", first='[ "$1 $2" = "regedit /S" ] && exit 0')
     said = run_preparation(prefix, [wine])
     assert "could not be prepared for Japanese text (the replacement for" in said and "did not reach" in said
     assert "Prepared" not in said

@@ -14,6 +14,7 @@ import pytest
 
 import homes
 import players
+import stand_ins
 import wine_tools
 
 
@@ -151,11 +152,10 @@ def test_an_export_that_is_not_what_wine_writes_is_said_and_the_dialog_still_ope
     home = tmp_path / "home"
     sketch(str(home / ".wine"))  # not prepared: the launcher asks Wine's regedit
     path, record = wine
-    real = os.path.join(str(tmp_path / "wine"), "bin", "wine")
-    os.rename(real, real + ".calls-it")
-    homes.write(real, '#!/bin/sh\n[ "$1 $2" = "regedit /E" ] && printf "\\377\\376W\\0h\\0a\\0t\\0?\\0" >"$3"\n'
-                'exec "$0.calls-it" "$@"\n')
-    os.chmod(real, 0o755)
+    recording = os.path.join(str(tmp_path / "wine"), "bin", "wine")
+    os.rename(recording, recording + ".recording")
+    stand_ins.program(recording, run=recording + ".recording",
+                      first='[ "$1 $2" = "regedit /E" ] && printf "\\377\\376W\\0h\\0a\\0t\\0?\\0" >"$3"')
     status, output = players.start([players.launcher(release)], home, PATH=path)
     assert status == 0, output
     assert "could not be prepared for Japanese text" in output and "could not be read" in output
