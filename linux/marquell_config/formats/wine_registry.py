@@ -336,15 +336,38 @@ def saved_has_key(path: str, name: str) -> bool:
             data = file.read()
     except FileNotFoundError:
         return False
-    wanted = b"\n[" + saved_name(name).lower().encode("ascii", "backslashreplace")
-    data = data.lower()
-    start = data.find(wanted)
+    written = saved_name(name).encode("ascii", "backslashreplace")
+    top, separator, below = written.partition(b"\\\\")
+    lead = b"\n[" + top + separator
+    if separator and below and data.find(lead) >= 0:
+        # The file writes the top key as the name does; a key has one
+        # stored name, so every key below it begins so, and only the rest
+        # of a line needs comparing without regard to case. (Lowering a
+        # whole file of hundreds of kilobytes costs a search of hundreds of
+        # prefixes most of its time.)
+        starts = (lead + below[:1].upper(), lead + below[:1].lower())
+        return any(_key_line_at(data, start, written) for beginning in dict.fromkeys(starts)
+                   for start in _found(data, beginning))
+    lowered = data.lower()
+    return any(_key_line_at(lowered, start, written) for start in _found(lowered, b"\n[" + written.lower()))
+
+
+def _found(data: bytes, part: bytes) -> Iterator[int]:
+    """Where part stands in data, each place once."""
+    start = data.find(part)
     while start >= 0:
-        after = data[start + len(wanted) : start + len(wanted) + 2]
-        if after[:1] == b"]" or after == b"\\\\":
-            return True
-        start = data.find(wanted, start + 1)
-    return False
+        yield start
+        start = data.find(part, start + 1)
+
+
+def _key_line_at(data: bytes, start: int, written: bytes) -> bool:
+    """Whether the key line at start (its line break) is the key written,
+    or a key below it, ignoring case."""
+    end = start + 2 + len(written)
+    if data[start + 2 : end].lower() != written.lower():
+        return False
+    after = data[end : end + 2]
+    return after[:1] == b"]" or after == b"\\\\"
 
 
 def saved_arch(path: str) -> Optional[str]:
