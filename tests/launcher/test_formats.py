@@ -202,6 +202,7 @@ def test_registry_file_reads_only_the_wanted_keys_and_the_architecture(awkward_p
     ("Software\\Tessaline\\Marquell", True),
     ("software\\TESSALINE\\marquell", True),
     ("Software\\TESSALINE\\MARQUELL", True),  # the top key as the file writes it, the rest not
+    ("Software\\tessaline\\Marquell", True),
     ("Software\\Tessaline\\Marquell\\Startup", True),
     ("Software\\Tessaline\\Marq", False),  # only a beginning of the name
     ("Software\\Tessaline\\MarquellTrial", False),
