@@ -4,6 +4,11 @@ A prefix that its registry file shows prepared costs no Wine start at all.
 Otherwise the live registry is asked first (a running wineserver may hold
 what the file does not show yet), what is missing is imported with regedit,
 and the result is read back.
+
+Then, where Wine would find no family that fits Japanese dialogs whole,
+neither among the fonts that fontconfig shows it (which the registry lists,
+once Wine has started in the prefix: in a new one, after the import) nor in
+the prefix's own fonts folder, the release's font is copied there.
 """
 
 from __future__ import annotations
@@ -13,7 +18,7 @@ import os
 from ..formats import wine_registry
 from ..wine.builds import SYSTEM, WineBuild
 from ..wine.process import WineError, run_quietly
-from . import code_page, fonts
+from . import code_page, fonts, windows_fonts
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -40,7 +45,8 @@ def fonts_folder(build: WineBuild) -> Optional[str]:
 
 
 def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[str, str], messages: Messages,
-                   keeps_locale: bool) -> None:
+                   keeps_locale: bool, font: str = windows_fonts.RELEASE_FONT) -> None:
+    """font: the fitting font to copy into a prefix that lacks one."""
     folder = fonts_folder(build)
     registry = wine_registry.Registry()
     if prefix.exists:
@@ -55,21 +61,45 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
             "keyboard layouts) to Japanese ones, and the next program started under your own locale resets them "
             "to its defaults. Where this system has the locales ja_JP.UTF-8 and your own, they are kept."
         )
+    added = []
     plan = fonts.plan(registry, folder)
     if not plan.empty:
         try:
-            registry, added = _apply(folder, wine, env)
+            registry, summary = _apply(folder, wine, env)
         except (WineError, PreparationError) as error:
             messages.warn("The prefix %s could not be prepared for Japanese text (%s); opening the dialog anyway."
                           % (prefix.path, error))
             return
-        if added:
-            messages.info("Prepared the Wine prefix %s for Japanese text: added %s." % (prefix.path, added))
+        if summary:
+            added.append(summary)
     if not fonts.has_fitting_font(registry):
-        messages.warn(
-            "No Japanese font that fits Japanese dialogs whole is installed; some captions may be cut off. "
-            "Install Monapo, Ume P Gothic or Mona: on Debian and Ubuntu the package %s." % fonts.FITTING_PACKAGES
-        )
+        copied = _fitting_font_in(prefix, font, messages)
+        if copied:
+            added.append(copied)
+    if added:
+        messages.info("Prepared the Wine prefix %s for Japanese text: added %s." % (prefix.path, ", and ".join(added)))
+
+
+def _fitting_font_in(prefix: Prefix, font: str, messages: Messages) -> str:
+    """Where the prefix's fonts folder holds no fitting font either, copies
+    font there: what was added ("" for nothing)."""
+    target_folder = windows_fonts.folder(prefix.path)
+    if windows_fonts.fitting_file(target_folder) is not None:
+        return ""
+    if os.path.isfile(font):
+        try:
+            copy = windows_fonts.copy_release_font(target_folder, font)
+        except OSError as error:
+            messages.warn("The font %s could not be copied into %s (%s); some captions may be cut off."
+                          % (font, target_folder, error.strerror or error))
+            return ""
+        return "the font %s, which fits Japanese dialogs whole, as C:\\windows\\Fonts\\%s" % (
+            windows_fonts.RELEASE_FAMILY, os.path.basename(copy))
+    messages.warn(
+        "No Japanese font that fits Japanese dialogs whole is installed; some captions may be cut off. "
+        "Install Monapo, Ume P Gothic or Mona: on Debian and Ubuntu the package %s." % fonts.FITTING_PACKAGES
+    )
+    return ""
 
 
 def _export(wine: List[str], env: Dict[str, str], scratch: str) -> wine_registry.Registry:
