@@ -72,34 +72,33 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
             return
         if summary:
             added.append(summary)
-    if not fonts.has_fitting_font(registry):
-        copied = _fitting_font_in(prefix, font, messages)
+    problem = None
+    if not fonts.has_fitting_font(registry) and windows_fonts.fitting_file(windows_fonts.folder(prefix.path)) is None:
+        copied, problem = _copy_font(prefix, font)
         if copied:
             added.append(copied)
     if added:
         messages.info("Prepared the Wine prefix %s for Japanese text: added %s." % (prefix.path, ", and ".join(added)))
+    if problem:
+        messages.warn(problem)
 
 
-def _fitting_font_in(prefix: Prefix, font: str, messages: Messages) -> str:
-    """Where the prefix's fonts folder holds no fitting font either, copies
-    font there: what was added ("" for nothing)."""
+def _copy_font(prefix: Prefix, font: str) -> Tuple[str, Optional[str]]:
+    """Copies the fitting font into the prefix's fonts folder: what was
+    added, and what the player should know when nothing was."""
+    if not os.path.isfile(font):
+        return "", (
+            "No Japanese font that fits Japanese dialogs whole is installed; some captions may be cut off. "
+            "Install Monapo, Ume P Gothic or Mona: on Debian and Ubuntu the package %s." % fonts.FITTING_PACKAGES
+        )
     target_folder = windows_fonts.folder(prefix.path)
-    if windows_fonts.fitting_file(target_folder) is not None:
-        return ""
-    if os.path.isfile(font):
-        try:
-            copy = windows_fonts.copy_release_font(target_folder, font)
-        except OSError as error:
-            messages.warn("The font %s could not be copied into %s (%s); some captions may be cut off."
-                          % (font, target_folder, error.strerror or error))
-            return ""
-        return "the font %s, which fits Japanese dialogs whole, as C:\\windows\\Fonts\\%s" % (
-            windows_fonts.RELEASE_FAMILY, os.path.basename(copy))
-    messages.warn(
-        "No Japanese font that fits Japanese dialogs whole is installed; some captions may be cut off. "
-        "Install Monapo, Ume P Gothic or Mona: on Debian and Ubuntu the package %s." % fonts.FITTING_PACKAGES
-    )
-    return ""
+    try:
+        copy = windows_fonts.copy_release_font(target_folder, font)
+    except OSError as error:
+        return "", ("The font %s could not be copied into %s (%s); some captions may be cut off."
+                    % (font, target_folder, error.strerror or error))
+    return "the font %s, which fits Japanese dialogs whole, as C:\\windows\\Fonts\\%s" % (
+        windows_fonts.RELEASE_FAMILY, os.path.basename(copy)), None
 
 
 def _export(wine: List[str], env: Dict[str, str], scratch: str) -> wine_registry.Registry:
