@@ -64,9 +64,7 @@ def run_preparation(prefix, wine=None, font=None, **extra):
     build = system_wine()
     stream = io.StringIO()
     env = wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8", **extra)
-    fitting = {"font": font} if font else {}
-    prepare_prefix(Prefix(prefix), build, wine or build.command_line(True, prefix), env, Messages(stream), True,
-                   **fitting)
+    prepare_prefix(Prefix(prefix), build, wine or build.command_line(True, prefix), env, Messages(stream), True, font)
     return stream.getvalue()
 
 

@@ -18,7 +18,7 @@ import os
 from ..formats import wine_registry
 from ..wine.builds import SYSTEM, WineBuild
 from ..wine.process import WineError, run_quietly
-from . import code_page, fonts, windows_fonts
+from . import code_page, fonts
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -45,8 +45,9 @@ def fonts_folder(build: WineBuild) -> Optional[str]:
 
 
 def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[str, str], messages: Messages,
-                   keeps_locale: bool, font: str = windows_fonts.RELEASE_FONT) -> None:
-    """font: the fitting font to copy into a prefix that lacks one."""
+                   keeps_locale: bool, font: Optional[str] = None) -> None:
+    """font: the fitting font to copy into a prefix that lacks one, by
+    default the release's."""
     folder = fonts_folder(build)
     registry = wine_registry.Registry()
     if prefix.exists:
@@ -73,8 +74,8 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
         if summary:
             added.append(summary)
     problem = None
-    if not fonts.has_fitting_font(registry) and windows_fonts.fitting_file(windows_fonts.folder(prefix.path)) is None:
-        copied, problem = _copy_font(prefix, font)
+    if not fonts.has_fitting_font(registry):
+        copied, problem = _fitting_font_for(prefix, font)
         if copied:
             added.append(copied)
     if added:
@@ -83,15 +84,21 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
         messages.warn(problem)
 
 
-def _copy_font(prefix: Prefix, font: str) -> Tuple[str, Optional[str]]:
-    """Copies the fitting font into the prefix's fonts folder: what was
-    added, and what the player should know when nothing was."""
+def _fitting_font_for(prefix: Prefix, font: Optional[str]) -> Tuple[str, Optional[str]]:
+    """Unless the prefix's fonts folder holds a fitting font, copies font
+    there: what was added, and what the player should know when nothing
+    was. (Its modules only for a prefix whose Wine lists no fitting font.)"""
+    from . import windows_fonts
+
+    target_folder = windows_fonts.folder(prefix.path)
+    if windows_fonts.fitting_file(target_folder) is not None:
+        return "", None
+    font = font or windows_fonts.RELEASE_FONT
     if not os.path.isfile(font):
         return "", (
             "No Japanese font that fits Japanese dialogs whole is installed; some captions may be cut off. "
             "Install Monapo, Ume P Gothic or Mona: on Debian and Ubuntu the package %s." % fonts.FITTING_PACKAGES
         )
-    target_folder = windows_fonts.folder(prefix.path)
     try:
         copy = windows_fonts.copy_release_font(target_folder, font)
     except OSError as error:
