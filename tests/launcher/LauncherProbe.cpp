@@ -6,9 +6,11 @@
 //   program: the path of the process that shows it
 //   title: ok, or the title as shown
 //   captions: ok, or the number of captions that differ from the design
+//   font: the family that the dialog's texts are drawn in
+//   glyphs: ok, or how many characters of the texts that font lacks
 //   fit: ok, or how many texts do not fit their controls, and which
 // presses Cancel and waits for the dialog to go. Exits 0 when every line
-// says ok, 1 when one does not, 2 when no dialog appeared.
+// but the font's says ok, 1 when one does not, 2 when no dialog appeared.
 #include "DialogTextFit.h"
 #include "ExpectedTemplate.h"
 #include "ProcessDialog.h"
@@ -78,6 +80,11 @@ int main(int argc, char** argv)
     allOk &= differing == 0;
 
     const FitReport fit = MeasureDialogTextFit(dialog);
+    std::printf("font: %s\n", Utf8(fit.FamilyDrawn).c_str());
+    // A font without the Japanese glyphs leaves room to spare: the texts
+    // fit only as rows of empty boxes.
+    std::printf(fit.MissingGlyphs == 0 ? "glyphs: ok\n" : "glyphs: %d characters have none\n", fit.MissingGlyphs);
+    allOk &= fit.MissingGlyphs == 0;
     if (fit.DialogClient.cx != fit.ExpectedClient.cx || fit.DialogClient.cy != fit.ExpectedClient.cy) {
         std::printf("fit: cannot tell, the measuring font is not the dialog's\n");
         allOk = false;

@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import sys
 
+import machines
 import wine_tools
 
 LINUX = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "linux")
@@ -31,14 +32,35 @@ def _holding_settings(parent):
     return make
 
 
+def _prepare(path, **extra):
+    """Prepared for Japanese text as the launcher prepares a player's (from
+    this checkout, which carries no font of its own)."""
+    done = subprocess.run([sys.executable, "-m", "marquell_config.japanese_text"],
+                          env=wine_tools.environment(path, PYTHONPATH=LINUX, LC_ALL="ja_JP.UTF-8", **extra),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, universal_newlines=True,
+                          timeout=wine_tools.TIMEOUT)
+    wine_tools.stop(path)
+    # Where no font fits, its warning makes its status 1 too.
+    if done.returncode != 0 and not (done.returncode == 1 and "No Japanese font that fits" in done.stderr):
+        raise RuntimeError("the preparation of %s failed (status %d): %s" % (path, done.returncode, done.stderr))
+
+
 def _prepared(parent):
-    """Prepared for Japanese text as the launcher prepares a player's."""
     def make(templates, path):
         templates.copy(parent, path)
-        subprocess.run([sys.executable, "-m", "marquell_config.japanese_text"], check=True,
-                       env=dict(wine_tools.environment(path), PYTHONPATH=LINUX, LC_ALL="ja_JP.UTF-8"),
-                       stdout=subprocess.DEVNULL, timeout=wine_tools.TIMEOUT)
-        wine_tools.stop(path)
+        _prepare(path)
+    return make
+
+
+def _prepared_on(machine):
+    """Made on a machine of fewer fonts (machines.py), holding Marquell's
+    settings and prepared by a launcher that carried no font: it has no
+    font that fits the dialog whole."""
+    def make(templates, path):
+        fonts = {"FONTCONFIG_FILE": machines.fontconfig(templates.root, machine)}
+        wine_tools.make_prefix(path, **fonts)
+        wine_tools.reg_add(path, MARQUELL_STARTUP, "SSE", "REG_DWORD", "1", **fonts)
+        _prepare(path, **fonts)
     return make
 
 
@@ -67,6 +89,7 @@ KINDS = {
     "settings32": _holding_settings("plain32"),
     "prepared64": _prepared("settings64"),  # holding them, prepared
     "prepared32": _prepared("settings32"),
+    "noto-prepared64": _prepared_on("noto"),  # holding them, prepared, on a machine with only Noto Sans CJK
     "decoy64": _decoy,
     "players-fonts64": _players_fonts,
 }

@@ -9,6 +9,7 @@ copies of prefixes made once a run (templates.py), which a home of the
 case's own reaches through links as the game launchers' homes do.
 """
 
+import filecmp
 import os
 import shutil
 import subprocess
@@ -17,6 +18,7 @@ import time
 import pytest
 
 import homes
+import machines
 import players
 import stand_ins
 import wine_tools
@@ -24,6 +26,7 @@ import wine_tools
 pytestmark = pytest.mark.skipif(not os.environ.get("DISPLAY"), reason="needs a display (DISPLAY)")
 
 JAPANESE = {"LC_ALL": "ja_JP.UTF-8"}
+FONT_ADDED = "the font Ume P Gothic, which fits Japanese dialogs whole, as C:\\windows\\Fonts\\ume-pgo4.ttf"
 
 
 class Start:
@@ -107,10 +110,24 @@ def assert_dialog(outcome, program, fit=True, warnings=()):
     assert seen.get("program", "").endswith("\\" + program), (seen, said)
     assert (seen.get("title"), seen.get("captions")) == ("ok", "ok"), seen
     if fit:
-        assert seen.get("fit") == "ok", seen
+        # Whole, and drawn: a font without the Japanese glyphs leaves them
+        # room to spare.
+        assert (seen.get("fit"), seen.get("glyphs")) == ("ok", "ok"), seen
     assert outcome.status == 0, said
     shown = [" ".join(call) for call in outcome.shown]
     assert len(shown) == len(warnings) and all(text in call for text, call in zip(warnings, shown)), shown
+
+
+def font_copy(prefix):
+    return os.path.join(prefix, "drive_c", "windows", "Fonts", "ume-pgo4.ttf")
+
+
+def assert_release_font_copied(release, prefix):
+    """The release's font is in the prefix's C:\\windows\\Fonts, whole, as a
+    file of its own: the player may move or delete the release."""
+    copy = font_copy(prefix)
+    assert os.path.isfile(copy) and not os.path.islink(copy), os.listdir(os.path.dirname(copy))
+    assert filecmp.cmp(copy, os.path.join(release, "fonts", "ume-pgo4.ttf"), shallow=False)
 
 
 @pytest.fixture
@@ -138,6 +155,9 @@ def test_a_new_64_bit_prefix_is_made_prepared_and_shown(release, probe, tmp_path
     assert "#arch=win64" in open(os.path.join(prefix, "system.reg"), encoding="utf-8").read()
     assert "Prepared the Wine prefix %s for Japanese text: added font replacements for ＭＳ Ｐゴシック, MS PGothic" % prefix \
         in outcome.said
+    # This machine's fontconfig shows Wine fitting fonts (Monapo, Ume P
+    # Gothic): none is added.
+    assert "the font Ume P Gothic" not in outcome.said and not os.path.exists(font_copy(prefix))
 
 
 def test_a_new_32_bit_prefix_follows_winearch(release, probe, tmp_path, new_prefix):
@@ -251,19 +271,43 @@ def test_the_players_regional_settings_stay_where_the_locales_are_there(release,
     assert wine_tools.reg_query(prefix, international, "sShortDate", LANG="en_US.UTF-8") == ("REG_SZ", "dd.MM.yyyy")
 
 
-def test_without_a_fitting_japanese_font_it_names_the_packages(release, probe, tmp_path, new_prefix):
-    # Wine sees only the fonts that fontconfig shows it: here IPA's, which
-    # come close to the dialog's font but not close enough. A new prefix,
-    # since Wine's font cache in a used one remembers what it saw.
-    config = homes.write(str(tmp_path / "fonts.conf"), (
-        '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>'
-        "<dir>/usr/share/fonts/opentype/ipafont-gothic</dir><cachedir>%s</cachedir></fontconfig>\n"
-        % (tmp_path / "fontconfig-cache")))
-    prefix = new_prefix("no-fitting-font")
+@pytest.mark.parametrize("machine", ["noto", "ipa", "none"])
+def test_a_machine_without_a_fitting_font_gets_the_releases(release, probe, tmp_path, new_prefix, machine):
+    # Wine sees only the fonts that fontconfig shows it: Noto Sans CJK JP
+    # or IPA's, which come close to the dialog's font but cut two captions
+    # by a few pixels, or no Japanese font at all. A new prefix each, since
+    # Wine keeps loading the fonts that a used one saw.
+    config = machines.fontconfig(tmp_path, machine)
+    prefix = new_prefix(machine)
     start = Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix, FONTCONFIG_FILE=config)
     outcome = look(start, probe, FONTCONFIG_FILE=config, **JAPANESE)
-    assert_dialog(outcome, "MarquellConfig-x64.exe", fit=False, warnings=["No Japanese font that fits"])
-    assert "No Japanese font that fits Japanese dialogs whole is installed" in outcome.said and "fonts-monapo" in outcome.said
+    assert_dialog(outcome, "MarquellConfig-x64.exe")
+    assert outcome.seen.get("font") == "Ume P Gothic", outcome.seen
+    assert "to the font path, and %s." % FONT_ADDED in outcome.said and "No Japanese font" not in outcome.said, \
+        outcome.said
+    assert_release_font_copied(release, prefix)
+
+
+def test_a_steam_games_prefix_without_a_fitting_font_gets_the_releases(release, probe, tmp_path, prefix_copy):
+    # Prepared by a launcher that carried no font, on a machine (a Steam
+    # Deck, say) whose only Japanese font is Noto Sans CJK JP.
+    prefix = prefix_copy("noto-prepared64")
+    config = machines.fontconfig(tmp_path, "noto")
+    home = tmp_path / "home"
+    record = str(tmp_path / "proton-calls")
+    steam = homes.SteamHome(str(home))
+    # This machine's Wine's stamp, which the stand-in runs: see above.
+    steam.add_proton("Proton 8.0", wine_tools.inf_stamp(), record)
+    steam.add_game(480, "Spacewar", lambda pfx: link(prefix, pfx))
+    start = Start(release, home, prefix, PATH=players.bin_without(tmp_path, "wine"), FONTCONFIG_FILE=config)
+    outcome = look(start, probe, FONTCONFIG_FILE=config, **JAPANESE)
+    assert_dialog(outcome, "MarquellConfig-x64.exe")
+    assert outcome.seen.get("font") == "Ume P Gothic", outcome.seen
+    assert "for Japanese text: added %s." % FONT_ADDED in outcome.said, outcome.said
+    assert_release_font_copied(release, prefix)
+    # The font needs no Wine start: Proton ran only the program.
+    calls = stand_ins.calls(record)
+    assert len(calls) == 1 and calls[0][-1].endswith("/MarquellConfig-x64.exe"), calls
 
 
 def test_a_prefix_without_drive_z_runs_a_copy_of_the_program_from_its_drive_c(release, probe, tmp_path, prefix_copy):

@@ -9,6 +9,7 @@ import subprocess
 import pytest
 
 import homes
+import machines
 import stand_ins
 import wine_tools
 from marquell_config.formats import wine_registry
@@ -60,12 +61,14 @@ def players_prefix(prefix_copy):
     return prefix_copy("players-fonts64")
 
 
-def run_preparation(prefix, wine=None, scratch=None):
+def run_preparation(prefix, wine=None, scratch=None, font=None, **extra):
+    """What the preparation says; font, the fitting font it copies (by
+    default the one beside this checkout's package: none)."""
     build = system_wine()
     stream = io.StringIO()
-    env = wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8")
+    env = wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8", **extra)
     prepare_prefix(Prefix(prefix), build, wine or build.command_line(True, prefix), env, Messages(stream), None,
-                   scratch)
+                   scratch, font)
     return stream.getvalue()
 
 
@@ -177,3 +180,44 @@ def test_a_prefix_without_drive_z_is_prepared_from_its_drive_c(prefix_copy):
     assert "Prepared the Wine prefix %s for Japanese text: added font replacements" % prefix in said
     assert wine_tools.reg_query(prefix, "HKCU\\Software\\Wine\\Fonts\\Replacements", "MS PGothic")[0] == "REG_MULTI_SZ"
     assert os.listdir(scratch_folder(prefix)) == []  # nothing of its own left there
+
+
+def test_the_releases_font_goes_only_where_no_fitting_font_is_known_by_any_name(release, prefix_copy, tmp_path):
+    """A prefix prepared on a machine whose only Japanese font was Noto Sans
+    CJK JP, by a launcher that carried no font: the release's font goes in
+    once, with no Wine start, and nothing goes in where a fitting font is
+    there by another file name, or where Wine lists one by its Japanese
+    name."""
+    prefix = prefix_copy("noto-prepared64")
+    font = os.path.join(release, "fonts", "ume-pgo4.ttf")
+    noto = machines.fontconfig(tmp_path, "noto")
+    fonts_folder = os.path.join(prefix, "drive_c", "windows", "Fonts")
+    record = str(tmp_path / "calls")
+    wine = stand_ins.program(str(tmp_path / "wine"), record, status=1)
+
+    # A launcher without a font of its own names the packages that have one.
+    said = run_preparation(prefix, [wine], font=str(tmp_path / "no-font.ttf"), FONTCONFIG_FILE=noto)
+    assert "No Japanese font that fits Japanese dialogs whole is installed" in said and "fonts-horai-umefont" in said
+    assert os.listdir(fonts_folder) == []
+
+    said = run_preparation(prefix, [wine], font=font, FONTCONFIG_FILE=noto)
+    assert said == ("marquell-config: Prepared the Wine prefix %s for Japanese text: added the font Ume P Gothic, "
+                    "which fits Japanese dialogs whole, as C:\\windows\\Fonts\\ume-pgo4.ttf.\n" % prefix)
+    assert os.listdir(fonts_folder) == ["ume-pgo4.ttf"]
+
+    # The font known by the names in its file, not by the file's name.
+    os.rename(os.path.join(fonts_folder, "ume-pgo4.ttf"), os.path.join(fonts_folder, "My Gothic.TTF"))
+    assert run_preparation(prefix, [wine], font=font, FONTCONFIG_FILE=noto) == ""
+    assert os.listdir(fonts_folder) == ["My Gothic.TTF"]
+    assert stand_ins.calls(record) == []
+
+    # Ume P Gothic installed on the machine instead, and Wine started once
+    # since, under the Japanese locale: Wine lists it as 梅Pゴシック.
+    os.remove(os.path.join(fonts_folder, "My Gothic.TTF"))
+    both = machines.fontconfig(tmp_path, font_folders=machines.JAPANESE_FONTS["noto"] + [os.path.dirname(font)])
+    wine_tools.reg_query(prefix, "HKCU\\Software\\Wine\\Fonts", "Path", FONTCONFIG_FILE=both, LC_ALL="ja_JP.UTF-8")
+    wine_tools.stop(prefix)
+    listed = wine_registry.read_saved(os.path.join(prefix, "user.reg"), [japanese_fonts.EXTERNAL_FONTS_KEY])
+    assert listed.key(japanese_fonts.EXTERNAL_FONTS_KEY).value("梅Pゴシック (TrueType)") is not None
+    assert run_preparation(prefix, [wine], font=font, FONTCONFIG_FILE=both) == ""
+    assert os.listdir(fonts_folder) == []

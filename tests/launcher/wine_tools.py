@@ -15,17 +15,19 @@ def environment(prefix, **extra):
     return env
 
 
-def make_prefix(prefix, arch=None):
+def make_prefix(prefix, arch=None, **extra):
     os.makedirs(os.path.dirname(prefix), exist_ok=True)
-    extra = {"WINEARCH": arch} if arch else {}
+    if arch:
+        extra["WINEARCH"] = arch
     subprocess.run(["wineboot", "-i"], env=environment(prefix, **extra), check=True, timeout=TIMEOUT,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     stop(prefix)  # its registry files reach the disk
 
 
-def reg_add(prefix, key, name, kind, data):
-    subprocess.run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"], env=environment(prefix),
-                   check=True, timeout=TIMEOUT, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def reg_add(prefix, key, name, kind, data, **extra):
+    subprocess.run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"],
+                   env=environment(prefix, **extra), check=True, timeout=TIMEOUT, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
 
 
 def reg_delete(prefix, key, name=None):

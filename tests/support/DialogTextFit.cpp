@@ -95,6 +95,20 @@ std::optional<SIZE> Measure(HDC dc, const std::u16string& text, UINT format, int
     return SIZE{box.right - box.left, box.bottom - box.top};
 }
 
+// Characters of text (control characters aside) that the selected font has
+// no glyph for.
+int GlyphsMissing(HDC dc, const std::u16string& text)
+{
+    std::vector<WORD> glyphs(text.size() + 1);
+    GetGlyphIndicesW(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), glyphs.data(),
+                     GGI_MARK_NONEXISTING_GLYPHS);
+    int missing = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        missing += text[i] >= u' ' && glyphs[i] == 0xFFFF;
+    }
+    return missing;
+}
+
 }  // namespace
 
 std::u16string FamilyDrawnFor(const wchar_t* face, BYTE charset)
@@ -146,6 +160,7 @@ FitReport MeasureDialogTextFit(HWND dialog)
     for (HWND control = GetWindow(dialog, GW_CHILD); control != nullptr; control = GetWindow(control, GW_HWNDNEXT)) {
         ++item;
         const std::u16string text = WindowText(control);
+        report.MissingGlyphs += GlyphsMissing(dc, text);
         RECT room{};
         GetClientRect(control, &room);
         const int width = room.right;

@@ -31,6 +31,9 @@ struct FitReport {
     // The family that the dialog's font really draws with, from the font
     // file's own name table.
     std::u16string FamilyDrawn;
+    // How many characters of the controls' texts that font has no glyph
+    // for: drawn as empty boxes, whatever room they leave.
+    int MissingGlyphs;
     std::vector<Misfit> Misfits;
 };
 

@@ -23,7 +23,10 @@ Usage: python3 -m marquell_config.japanese_text
 Prepares the Wine prefix $WINEPREFIX (else ~/.wine) for Japanese text with
 the Wine on the PATH, as the launcher prepares a prefix before it opens the
 dialog: font replacements for the Japanese Windows font names that have
-none, and Wine's fonts folder in the font path. Prints what it added."""
+none, Wine's fonts folder in the font path, and, where Wine would find no
+Japanese font that fits the dialog whole, the release's font in the
+prefix's C:\\windows\\Fonts (run from the release; elsewhere it names the
+packages that have one). Prints what it added."""
 
 
 def main(argv: Optional[List[str]] = None) -> int:

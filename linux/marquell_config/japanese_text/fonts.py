@@ -35,6 +35,12 @@ KEYS = (FONTS_KEY, REPLACEMENTS_KEY, EXTERNAL_FONTS_KEY)
 # the others come close (a caption or two a few pixels short) and are still
 # far better than Wine's fallback.
 FITTING = ("Monapo", "Ume P Gothic", "Mona")
+# Every name that Wine may know a fitting family by: the family and full
+# names in each language of its name table (Wine lists a font by its full
+# name in the language of the system's locale where the font has it, else
+# in English). ＭＳ Ｐゴシック itself fits too: Proton carries it (Ume P
+# Gothic under Microsoft's names), and so may a player's copy from Windows.
+FITTING_NAMES = frozenset(("Monapo", "Ume P Gothic", "梅Pゴシック", "Mona", "MS PGothic", "ＭＳ Ｐゴシック"))
 PROPORTIONAL = FITTING + ("IPAPGothic", "TakaoPGothic", "VL PGothic", "IPAexGothic", "MigMix 1P", "Noto Sans CJK JP")
 FIXED = ("IPAGothic", "Ume Gothic", "TakaoGothic", "VL Gothic", "MigMix 1M", "Noto Sans Mono CJK JP")
 FACES: Tuple[Tuple[str, Tuple[str, ...]], ...] = (
@@ -126,18 +132,21 @@ def missing_faces(registry: Registry, faces: List[str]) -> List[str]:
 
 
 def has_fitting_font(registry: Registry) -> bool:
-    """Whether Wine has found a family that fits such dialogs whole: it
-    lists every font file it found under External Fonts, by full name."""
+    """Whether Wine has found a family that fits such dialogs whole among
+    the fonts that fontconfig shows it: it lists them under External Fonts
+    by full name ("梅Pゴシック (TrueType)"; "@" before it for the vertical
+    form), in the language of the locale it last started under. (Not the
+    fonts of the prefix's own fonts folder: those it lists nowhere.)"""
     key = registry.key(EXTERNAL_FONTS_KEY)
     if key is None:
         return False
     for value in key.values.values():
-        name = value.name
+        name = value.name.lstrip("@")
         if name.endswith(")") and " (" in name:
             name = name[: name.rindex(" (")]
         if name.endswith(" Regular"):
             name = name[: -len(" Regular")]
-        if name in FITTING:
+        if name in FITTING_NAMES:
             return True
     return False
 

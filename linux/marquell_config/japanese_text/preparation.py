@@ -4,6 +4,11 @@ A prefix that its registry file shows prepared costs no Wine start at all.
 Otherwise the live registry is asked first (a running wineserver may hold
 what the file does not show yet), what is missing is imported with regedit,
 and the result is read back.
+
+Then, where Wine would find no family that fits Japanese dialogs whole,
+neither among the fonts that fontconfig shows it (which the registry lists,
+once Wine has started in the prefix: in a new one, after the import) nor in
+the prefix's own fonts folder, the release's font is copied there.
 """
 
 from __future__ import annotations
@@ -40,11 +45,12 @@ def fonts_folder(build: WineBuild) -> Optional[str]:
 
 
 def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[str, str], messages: Messages,
-                   locale_lost: Optional[str], scratch: Optional[str] = None) -> None:
+                   locale_lost: Optional[str], scratch: Optional[str] = None, font: Optional[str] = None) -> None:
     """locale_lost: why the start cannot keep the player's locale (and so
     the prefix's regional settings), or None where it keeps it. scratch: a
     folder for the files that Wine's regedit reads and writes, where the
-    temporary folders are on none of the prefix's drives."""
+    temporary folders are on none of the prefix's drives. font: the fitting
+    font to copy into a prefix that lacks one, by default the release's."""
     folder = fonts_folder(build)
     registry = wine_registry.Registry()
     if prefix.exists:
@@ -59,21 +65,50 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
             "keyboard layouts) to Japanese ones, and the next program started under your own locale resets them "
             "to its defaults: %s." % locale_lost
         )
+    added = []
     plan = fonts.plan(registry, folder)
     if not plan.empty:
         try:
-            registry, added = _apply(folder, wine, env, scratch)
+            registry, summary = _apply(folder, wine, env, scratch)
         except (WineError, PreparationError) as error:
             messages.warn("The prefix %s could not be prepared for Japanese text (%s); opening the dialog anyway."
                           % (prefix.path, error))
             return
-        if added:
-            messages.info("Prepared the Wine prefix %s for Japanese text: added %s." % (prefix.path, added))
+        if summary:
+            added.append(summary)
+    problem = None
     if not fonts.has_fitting_font(registry):
-        messages.warn(
+        copied, problem = _fitting_font_for(prefix, font)
+        if copied:
+            added.append(copied)
+    if added:
+        messages.info("Prepared the Wine prefix %s for Japanese text: added %s." % (prefix.path, ", and ".join(added)))
+    if problem:
+        messages.warn(problem)
+
+
+def _fitting_font_for(prefix: Prefix, font: Optional[str]) -> Tuple[str, Optional[str]]:
+    """Unless the prefix's fonts folder holds a fitting font, copies font
+    there: what was added, and what the player should know when nothing
+    was. (Its modules only for a prefix whose Wine lists no fitting font.)"""
+    from . import windows_fonts
+
+    target_folder = windows_fonts.folder(prefix.path)
+    if windows_fonts.fitting_file(target_folder) is not None:
+        return "", None
+    font = font or windows_fonts.RELEASE_FONT
+    if not os.path.isfile(font):
+        return "", (
             "No Japanese font that fits Japanese dialogs whole is installed; some captions may be cut off. "
             "Install Monapo, Ume P Gothic or Mona: on Debian and Ubuntu the package %s." % fonts.FITTING_PACKAGES
         )
+    try:
+        copy = windows_fonts.copy_release_font(target_folder, font)
+    except OSError as error:
+        return "", ("The font %s could not be copied into %s (%s); some captions may be cut off."
+                    % (font, target_folder, error.strerror or error))
+    return "the font %s, which fits Japanese dialogs whole, as C:\\windows\\Fonts\\%s" % (
+        windows_fonts.RELEASE_FAMILY, os.path.basename(copy)), None
 
 
 def _export(wine: List[str], env: Dict[str, str], scratch: str) -> wine_registry.Registry:
