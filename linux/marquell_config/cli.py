@@ -28,31 +28,34 @@ Wine, in the Wine prefix that holds those settings:
   stands for its pfx prefix).
 - Otherwise the prefixes of Wine, winetricks, Steam, Lutris, Heroic,
   Bottles, PlayOnLinux and CrossOver that hold Marquell's settings are looked
-  for. One: it is used. Several: they are listed (or offered in a dialog
-  when not started from a terminal), and WINEPREFIX names the one to edit.
-  None: Wine's default prefix ~/.wine is used.
+  for (in the XDG base folders too). One: it is used. Several: they are
+  listed (or offered in a dialog when not started from a terminal), and
+  WINEPREFIX names the one to edit. None: Wine's default prefix ~/.wine is
+  used, unless something could not be searched.
 It runs the dialog with the Wine build that set the prefix up (the one whose
 wine.inf carries the prefix's .update-timestamp: a Proton, a launcher's
 runner or the system's Wine), so that nothing in the prefix is updated. A
 launcher's prefix that no Wine build here set up is left alone, with nothing
 changed; Wine's own prefixes and one named in WINEPREFIX are then run with
-the Wine on the PATH, as plain "wine" would.
-The prefix is prepared for Japanese text (font replacements and Wine's fonts
-folder, only what is missing), and the program runs with code page 932: the
+the Wine on the PATH, as plain "wine" would. A prefix whose registry files it
+cannot read, or of another user's, is never started.
+The prefix is prepared for Japanese text (font replacements, Wine's fonts
+folder, and the release's Japanese font where no fitting one is there, only
+what is missing), and the program runs with code page 932: the
 32-bit build in a 32-bit prefix or where the Wine has no 64-bit half, the
 64-bit one otherwise.
 MARQUELL_VIRTUAL_DESKTOP=WIDTHxHEIGHT shows it in a Wine virtual desktop of
 that size, for displays without a window manager. MARQUELL_MESSAGES=terminal
 keeps its messages on standard error when no terminal is there.
 With --dry-run it only says which prefix, program and Wine it would use, and
-changes nothing.
+changes nothing; it opens no dialog.
 With --add-to-menu it adds MarquellConfig, with its icon, to your desktop's
 menu (a desktop entry that starts this launcher where it lies, in
 ~/.local/share/applications or XDG_DATA_HOME's), from where Steam's "Add a
 Non-Steam Game" can add it too; not from a temporary folder. With
 --remove-from-menu it takes out what that wrote, and nothing else.
-Exits with Wine's exit status, or 1 when it refused to start, with nothing
-changed."""
+Exits with Wine's exit status, 0 when the choice of prefix was cancelled, or
+1 when it refused to start, with nothing changed."""
 
 
 def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = None) -> int:
