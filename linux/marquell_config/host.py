@@ -38,10 +38,10 @@ def which(name: str, path: Optional[str] = None) -> Optional[str]:
 
 
 class Home:
-    """The player's home, and the base folders of the XDG Base Directory
-    Specification as the game launchers take them: XDG_CONFIG_HOME,
+    """The player's home, and its XDG base folders (freedesktop.org's
+    rules) as the game launchers take them: XDG_CONFIG_HOME,
     XDG_DATA_HOME and XDG_CACHE_HOME where set to a full path, else
-    ~/.config, ~/.local/share and ~/.cache. (A relative value, which the specification calls
+    ~/.config, ~/.local/share and ~/.cache. (A relative value, which those rules call
     invalid, each program would take from its own working folder, which
     nobody can know afterwards: it is passed over.)"""
 

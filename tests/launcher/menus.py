@@ -35,8 +35,8 @@ def keys(entry):
 
 
 def command(entry):
-    """The command of the entry's Exec line, taken apart as the Desktop
-    Entry Specification says: the string's escapes undone (GLib's key file
+    """The command of the entry's Exec line, taken apart as a desktop
+    does it: the string's escapes undone (GLib's key file
     reader), then the quoting (GLib's, whose double quotes follow the same
     rules), then the field codes expanded; this entry may hold only %%."""
     ok, words = GLib.shell_parse_argv(keys(entry)["Exec"])

@@ -164,7 +164,7 @@ def test_its_icon_files_are_the_programs_icon_as_png(release, tmp_path, lasting)
     ("{tmp}/data", "{tmp}/data"),
     (None, "{home}/.local/share"),
     ("", "{home}/.local/share"),
-    ("relative/data", "{home}/.local/share"),  # the specification: a relative path is ignored
+    ("relative/data", "{home}/.local/share"),  # a relative path counts for nothing
 ], ids=["set", "unset", "empty", "relative"])
 def test_it_follows_xdg_data_home(release, tmp_path, lasting, value, where):
     folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))

@@ -1,6 +1,6 @@
-"""The Desktop Entry format (freedesktop.org's Desktop Entry
-Specification): its values as the file must hold them, and the one group of
-a file read back.
+"""The Desktop Entry format (as freedesktop.org defines it, and as GLib
+and desktop-file-validate read it): its values as the file must hold them,
+and the one group of a file read back.
 
 A value is escaped twice over in an Exec key: first each argument is quoted
 as the Exec rules say, then the whole line is escaped as every string value

@@ -29,7 +29,7 @@ TITLE = "MarquellConfig"
 TITLE_JA = "Marquellﾚｼﾞｽﾄﾘ操作ﾂｰﾙ"  # the dialog's own title
 ICONS_KEY = "X-MarquellConfig-Icons"
 FOLDERS_KEY = "X-MarquellConfig-Folders"
-# The specification's mode for a base directory that has to be made.
+# The mode that freedesktop.org's rules give a base folder that has to be made.
 FOLDER_MODE = 0o700
 
 
@@ -151,8 +151,8 @@ def _undo(files: List[str], folders: List[str]) -> None:
 
 
 def _touch_theme(data: str) -> None:
-    """Icon caches look again at a theme whose top folder changed (Icon
-    Theme Specification, implementation notes)."""
+    """Icon caches look again at a theme whose top folder changed (freedesktop.org's
+    icon theme rules, their implementation notes)."""
     theme = os.path.join(data, "icons", "hicolor")
     if os.path.isdir(theme):
         os.utime(theme)

@@ -1,4 +1,4 @@
-"""Where the menu's files go (the XDG Base Directory Specification), and
+"""Where the menu's files go (the XDG base folders), and
 the folders that do not last, from which a menu entry would soon start
 nothing."""
 
