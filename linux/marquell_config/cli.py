@@ -74,12 +74,12 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
     no_display = display.problem(env)
     messages = for_this_start(env, has_display=no_display is None, dialogs=not dry_run)
     try:
+        home = Home(env.get("HOME") or os.path.expanduser("~"), env)
         if menu:
             from .menu import entry  # not needed to open the dialog
 
-            home = env.get("HOME") or os.path.expanduser("~")
-            return entry.add(env, home, messages) if args == ["--add-to-menu"] else entry.remove(env, home, messages)
-        return start(env, dry_run, no_display, messages, launcher)
+            return entry.add(env, home, messages) if args == ["--add-to-menu"] else entry.remove(home, messages)
+        return start(env, home, dry_run, no_display, messages, launcher)
     except Exception:  # noqa: BLE001 - said to the player, with what to report
         import traceback
 
@@ -89,9 +89,9 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
         return 1
 
 
-def start(env: Dict[str, str], dry_run: bool, no_display: Optional[str], messages: Messages, launcher: str) -> int:
+def start(env: Dict[str, str], home: Home, dry_run: bool, no_display: Optional[str], messages: Messages,
+          launcher: str) -> int:
     """A start: its plan, then, unless it is a dry run, its run."""
-    home = Home(env.get("HOME") or os.path.expanduser("~"), env)
     plan = make_plan(env, Catalogue(home, env.get("PATH")), messages, launcher)
     if isinstance(plan, Refusal):
         if plan.quiet:

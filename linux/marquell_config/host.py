@@ -1,6 +1,6 @@
 """What this machine and the player's home offer the launcher: the folders
-in a folder, a home-relative path as game launchers write them, and the
-programs on the PATH."""
+in a folder, a home-relative path as game launchers write them, the
+programs on the PATH, and files written whole."""
 
 from __future__ import annotations
 
@@ -25,6 +25,28 @@ def expand_home(path: str, home: str) -> str:
     if path == "~" or path.startswith("~/"):
         return home + path[1:]
     return path
+
+
+def write_whole(path: str, content: bytes, mode: Optional[int] = None) -> None:
+    """Writes the file under a hidden name beside it, then gives it its own:
+    nothing that watches the folder (a desktop's menu, Wine loading fonts)
+    reads half of it, and a write cut short leaves nothing behind."""
+    part = os.path.join(os.path.dirname(path), "." + os.path.basename(path) + ".part")
+    try:
+        with open(part, "wb") as file:
+            file.write(content)
+        if mode is not None:
+            os.chmod(part, mode)
+        os.replace(part, path)
+    finally:
+        if os.path.exists(part):
+            os.remove(part)
+
+
+def copy_whole(source: str, target: str) -> None:
+    """Copies the file, as write_whole writes one."""
+    with open(source, "rb") as file:
+        write_whole(target, file.read())
 
 
 def which(name: str, path: Optional[str] = None) -> Optional[str]:

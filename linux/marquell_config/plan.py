@@ -6,6 +6,7 @@ from __future__ import annotations
 
 import os
 
+from . import release
 from .player.commands import quote, with_prefix
 from .player.messages import Cancelled
 from .wine.build_choice import choose_build
@@ -19,9 +20,6 @@ if TYPE_CHECKING:
     from .catalogue import Catalogue
     from .player.messages import Messages
     from .wine.builds import WineBuild
-
-# The folder of the release, where the programs lie beside this package.
-RELEASE_FOLDER = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 class Plan:
@@ -191,7 +189,7 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
 
     win64 = _win64(prefix, build, env, messages)
     name = "MarquellConfig-x64.exe" if win64 else "MarquellConfig-x86.exe"
-    program = os.path.join(RELEASE_FOLDER, name)
+    program = os.path.join(release.FOLDER, name)
     copy_to = scratch = None
     if not startable_from(prefix.path, program):
         copy_to = os.path.join(scratch_folder(prefix.path), "MarquellConfig", name)

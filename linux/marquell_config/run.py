@@ -5,6 +5,7 @@ from __future__ import annotations
 
 import os
 
+from .host import copy_whole
 from .japanese_text import code_page
 from .japanese_text.preparation import prepare_prefix
 from .wine.builds import SYSTEM
@@ -45,7 +46,8 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     run_env, locale_lost = wine_environment(plan, env)
     prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, locale_lost, plan.scratch)
     if plan.copy_to:
-        _copy(plan.program, plan.copy_to)
+        os.makedirs(os.path.dirname(plan.copy_to), exist_ok=True)
+        copy_whole(plan.program, plan.copy_to)
         messages.info("Wine cannot start a program from %s in the prefix %s (no drive of the prefix holds it, or "
                       "Windows allows no such name), so it runs from a copy in its drive C:, %s, removed when it "
                       "ends." % (os.path.dirname(plan.program), plan.prefix.path, plan.copy_to))
@@ -64,12 +66,6 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
             "WINEDEBUG=err+all, Wine says why." % status
         )
     return status
-
-
-def _copy(program: str, target: str) -> None:
-    os.makedirs(os.path.dirname(target), exist_ok=True)
-    with open(program, "rb") as source, open(target, "wb") as copy:
-        copy.write(source.read())
 
 
 def _remove(copy: str) -> None:

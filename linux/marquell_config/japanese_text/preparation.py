@@ -91,12 +91,13 @@ def _fitting_font_for(prefix: Prefix, font: Optional[str]) -> Tuple[str, Optiona
     """Unless the prefix's fonts folder holds a fitting font, copies font
     there: what was added, and what the player should know when nothing
     was. (Its modules only for a prefix whose Wine lists no fitting font.)"""
+    from .. import release
     from . import windows_fonts
 
     target_folder = windows_fonts.folder(prefix.path)
     if windows_fonts.fitting_file(target_folder) is not None:
         return "", None
-    font = font or windows_fonts.RELEASE_FONT
+    font = font or release.FONT
     if not os.path.isfile(font):
         return "", (
             "No Japanese font that fits Japanese dialogs whole is installed; some captions may be cut off. "

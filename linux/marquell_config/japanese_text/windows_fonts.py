@@ -18,17 +18,15 @@ from __future__ import annotations
 
 import os
 
+from .. import release
 from ..formats import font_names
-from ..host import listdir
+from ..host import copy_whole, listdir
 from . import fonts
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Optional
 
-# The release's folder: the programs, this package and fonts/ lie in it.
-RELEASE_FOLDER = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-RELEASE_FONT = os.path.join(RELEASE_FOLDER, "fonts", "ume-pgo4.ttf")
 RELEASE_FAMILY = "Ume P Gothic"
 _NAME_IDS = (font_names.FAMILY, font_names.FULL_NAME, font_names.TYPOGRAPHIC_FAMILY)
 
@@ -58,19 +56,10 @@ def fitting_file(fonts_folder: str) -> Optional[str]:
     return None
 
 
-def copy_release_font(fonts_folder: str, font: str = RELEASE_FONT) -> str:
-    """Copies the release's font into the folder under its own name: the
-    copy's path. A copy cut short is removed, since Wine would load it."""
-    import shutil  # only for the start that copies
-
+def copy_release_font(fonts_folder: str, font: str = release.FONT) -> str:
+    """Copies the release's font into the folder under its own name, whole
+    or not at all (Wine would load a copy cut short): the copy's path."""
     os.makedirs(fonts_folder, exist_ok=True)
     target = os.path.join(fonts_folder, os.path.basename(font).lower())
-    partial = target + ".partial"
-    try:
-        shutil.copyfile(font, partial)
-        os.replace(partial, target)
-    except OSError:
-        if os.path.exists(partial):
-            os.remove(partial)
-        raise
+    copy_whole(font, target)
     return target

@@ -11,18 +11,19 @@ from __future__ import annotations
 
 import os
 
+from .. import release
+from ..host import write_whole
 from ..player.commands import launcher_command
 from . import desktop_entry
-from .folders import data_home, why_it_does_not_last
+from .folders import why_it_does_not_last
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, List, Optional, Tuple
 
+    from ..host import Home
     from ..player.messages import Messages
 
-# The release's folder: the entry point and icons/ lie beside the package.
-RELEASE_FOLDER = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ENTRY_POINT = "marquell-config"
 NAME = "marquell-config"  # of the entry (NAME.desktop) and of the icon
 TITLE = "MarquellConfig"
@@ -123,20 +124,6 @@ def _make_folders(folder: str) -> List[str]:
     return list(reversed(missing))
 
 
-def _write(path: str, content: bytes) -> None:
-    """Writes the file whole under a hidden name, then gives it its own,
-    so that a menu watching the folder never reads half of it."""
-    part = os.path.join(os.path.dirname(path), "." + os.path.basename(path) + ".part")
-    try:
-        with open(part, "wb") as file:
-            file.write(content)
-        os.chmod(part, 0o644)
-        os.replace(part, path)
-    finally:
-        if os.path.exists(part):
-            os.remove(part)
-
-
 def _undo(files: List[str], folders: List[str]) -> None:
     for path in files:
         try:
@@ -158,15 +145,15 @@ def _touch_theme(data: str) -> None:
         os.utime(theme)
 
 
-def add(env: Dict[str, str], home: str, messages: Messages) -> int:
-    release = os.path.realpath(RELEASE_FOLDER)
-    launcher = os.path.join(release, ENTRY_POINT)
+def add(env: Dict[str, str], home: Home, messages: Messages) -> int:
+    folder = os.path.realpath(release.FOLDER)
+    launcher = os.path.join(folder, ENTRY_POINT)
     unpack = ("Unpack the zip into a folder of its own first (for example ~/Games/MarquellConfig), then run "
               "%s --add-to-menu from there. Nothing was written." % ENTRY_POINT)
     if not os.path.isfile(launcher):
         messages.refuse("The launcher's entry point %s is missing. %s" % (launcher, unpack))
         return 1
-    passing = why_it_does_not_last([release], env, home)
+    passing = why_it_does_not_last([folder], env, home)
     if passing is not None:
         messages.refuse("The launcher cannot be added to the menu from here: %s, which does not last, and the "
                         "menu entry would then start nothing. %s" % (passing, unpack))
@@ -176,12 +163,12 @@ def add(env: Dict[str, str], home: str, messages: Messages) -> int:
         messages.refuse("The launcher cannot be added to the menu from here: %s. Move the folder to one whose "
                         "name has none. Nothing was written." % unfit)
         return 1
-    icons = release_icons(release)
+    icons = release_icons(folder)
     if not icons:
         messages.refuse("The program's icons (icons/ beside the launcher) are missing. %s" % unpack)
         return 1
 
-    data = data_home(env, home)
+    data = home.data
     entry = os.path.join(data, "applications", NAME + ".desktop")
     old = _read(entry)
     if old is not None and not _written_here(old):
@@ -207,10 +194,11 @@ def add(env: Dict[str, str], home: str, messages: Messages) -> int:
         for target, content in contents:
             new_folders += _make_folders(os.path.dirname(target))
             if target in ours or not os.path.exists(target):
-                _write(target, content)
+                write_whole(target, content, 0o644)
                 wrote.append(target)
         new_folders += _make_folders(os.path.dirname(entry))
-        _write(entry, entry_text(launcher, list(dict.fromkeys(ours + wrote)), made + new_folders).encode("utf-8"))
+        write_whole(entry, entry_text(launcher, list(dict.fromkeys(ours + wrote)), made + new_folders).encode("utf-8"),
+                    0o644)
     except OSError as error:
         _undo([path for path in wrote if path not in ours], new_folders)
         messages.refuse("Could not write the menu entry: %s. Nothing was left written." % error)
@@ -222,8 +210,8 @@ def add(env: Dict[str, str], home: str, messages: Messages) -> int:
     return 0
 
 
-def remove(env: Dict[str, str], home: str, messages: Messages) -> int:
-    data = data_home(env, home)
+def remove(home: Home, messages: Messages) -> int:
+    data = home.data
     entry = os.path.join(data, "applications", NAME + ".desktop")
     keys = _read(entry)
     if keys is None:

@@ -6,25 +6,21 @@ from __future__ import annotations
 
 import os
 
-from ..host import Home
-
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, List, Optional, Tuple
 
-
-def data_home(env: Dict[str, str], home: str) -> str:
-    return Home(home, env).data
+    from ..host import Home
 
 
-def _passing(env: Dict[str, str], home: str) -> List[Tuple[str, str]]:
+def _passing(env: Dict[str, str], home: Home) -> List[Tuple[str, str]]:
     """The folders whose contents do not last, each with what it is."""
     folders = [
         ("/tmp", "the system's folder for temporary files, where archive tools such as Ark put what they "
                  "open from an archive"),
         ("/var/tmp", "the system's folder for temporary files"),
         ("/dev/shm", "the shared-memory folder, emptied at every start of the system"),
-        (Home(home, env).cache,
+        (home.cache,
          "your cache folder (XDG_CACHE_HOME), whose contents may be deleted at any time"),
     ]
     if os.path.isabs(env.get("TMPDIR", "")):
@@ -55,7 +51,7 @@ def _archive_scratch(path: str) -> Optional[str]:
     return None
 
 
-def why_it_does_not_last(paths: List[str], env: Dict[str, str], home: str) -> Optional[str]:
+def why_it_does_not_last(paths: List[str], env: Dict[str, str], home: Home) -> Optional[str]:
     """Why a file at any of paths (the launcher as started, its real
     folder) will not stay where it is, or None."""
     for path in paths:

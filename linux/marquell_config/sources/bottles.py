@@ -56,12 +56,15 @@ class Bottles(Source):
                             settings = read_yaml(os.path.join(folder, "bottle.yml"))
                     path = prefix_inside(folder)
                     if path is not None:
-                        yield Prefix(path, game_launcher=self.NAME, title=string(settings, "Name") or name,
-                                     wanted_builds=_runner(settings))
+                        yield self._bottle(path, name, settings)
             for name, path in prefixes_in(os.path.join(base, "steam")):
-                settings = read_yaml(os.path.join(path, "bottle.yml"))
-                yield Prefix(path, game_launcher=self.NAME, title=string(settings, "Name") or name,
-                             wanted_builds=_runner(settings))
+                yield self._bottle(path, name, read_yaml(os.path.join(path, "bottle.yml")))
+
+    def _bottle(self, path: str, name: str, settings: Dict[str, Any]) -> Prefix:
+        """The bottle's prefix at path, in the folder name, with what its
+        bottle.yml says."""
+        return Prefix(path, game_launcher=self.NAME, title=string(settings, "Name") or name,
+                      wanted_builds=_runner(settings))
 
     def builds(self) -> Iterator[WineBuild]:
         for base in self.bases:

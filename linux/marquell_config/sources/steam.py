@@ -106,6 +106,7 @@ class Steam(Source):
         super().__init__(home)
         self._roots: Optional[List[str]] = None
         self._libraries: Optional[List[str]] = None
+        self._steamapps: Optional[List[str]] = None
 
     def roots(self) -> List[str]:
         """Each Steam installation once, by its real path."""
@@ -135,6 +136,12 @@ class Steam(Source):
                         seen.setdefault(real)
             self._libraries = list(seen)
         return self._libraries
+
+    def steamapps(self) -> List[str]:
+        """The steamapps folders of every library, each library once."""
+        if self._steamapps is None:
+            self._steamapps = [folder for library in self.libraries() for folder in steamapps_folders(library)]
+        return self._steamapps
 
     def _library_folders(self, root: str) -> List[str]:
         """The libraries that an installation's libraryfolders.vdf files
@@ -173,16 +180,15 @@ class Steam(Source):
         return path
 
     def prefixes(self) -> Iterator[Prefix]:
-        for library in self.libraries():
-            for steamapps in steamapps_folders(library):
-                compatdata = os.path.join(steamapps, "compatdata")
-                # Games only: compatdata/0 is Steam's own, for its shader
-                # cache; a name with a dot is a copy that was put aside.
-                for app in listdir(compatdata):
-                    folder = os.path.join(compatdata, app)
-                    pfx = os.path.join(folder, "pfx")
-                    if app.isdigit() and app != "0" and is_prefix(pfx):
-                        yield Prefix(pfx, game_launcher=self.NAME, origin=folder)
+        for steamapps in self.steamapps():
+            compatdata = os.path.join(steamapps, "compatdata")
+            # Games only: compatdata/0 is Steam's own, for its shader cache;
+            # a name with a dot is a copy that was put aside.
+            for app in listdir(compatdata):
+                folder = os.path.join(compatdata, app)
+                pfx = os.path.join(folder, "pfx")
+                if app.isdigit() and app != "0" and is_prefix(pfx):
+                    yield Prefix(pfx, game_launcher=self.NAME, origin=folder)
 
     def details(self, prefix: Prefix) -> Prefix:
         """The game's name, and the Protons that last set up the prefix and
@@ -203,12 +209,11 @@ class Steam(Source):
 
     def _app_manifest(self, app: str) -> Optional[steam_vdf.Section]:
         """A Steam app's appmanifest_APPID.acf, from whichever library holds it."""
-        for library in self.libraries():
-            for steamapps in steamapps_folders(library):
-                try:
-                    return steam_vdf.load(os.path.join(steamapps, "appmanifest_%s.acf" % app))
-                except (OSError, steam_vdf.FormatError):
-                    continue
+        for steamapps in self.steamapps():
+            try:
+                return steam_vdf.load(os.path.join(steamapps, "appmanifest_%s.acf" % app))
+            except (OSError, steam_vdf.FormatError):
+                continue
         return None
 
     def _compat_tools(self, app: str) -> List[str]:
@@ -237,11 +242,10 @@ class Steam(Source):
         installdir = manifest.find("AppState", "installdir") if manifest is not None else None
         if not isinstance(installdir, str) or not installdir:
             return None
-        for library in self.libraries():
-            for steamapps in steamapps_folders(library):
-                folder = os.path.join(steamapps, "common", installdir)
-                if os.path.isdir(folder):
-                    return folder
+        for steamapps in self.steamapps():
+            folder = os.path.join(steamapps, "common", installdir)
+            if os.path.isdir(folder):
+                return folder
         return None
 
     def _registered_tools(self) -> Dict[str, str]:
@@ -270,15 +274,14 @@ class Steam(Source):
     def _tools(self) -> Iterator[WineBuild]:
         """The Protons installed as games, then the tools of each tools'
         folder, the folders that Steam prefers first."""
-        for library in self.libraries():
-            for steamapps in steamapps_folders(library):
-                common = os.path.join(steamapps, "common")
-                for name in listdir(common):
-                    folder = os.path.join(common, name)
-                    if os.path.isfile(os.path.join(folder, "proton")):
-                        build = build_in(folder, self.NAME)
-                        if build is not None:
-                            yield build
+        for steamapps in self.steamapps():
+            common = os.path.join(steamapps, "common")
+            for name in listdir(common):
+                folder = os.path.join(common, name)
+                if os.path.isfile(os.path.join(folder, "proton")):
+                    build = build_in(folder, self.NAME)
+                    if build is not None:
+                        yield build
         for tools in self.tool_folders():
             yield from _tools_in(tools, self.NAME)
 
@@ -296,8 +299,9 @@ def _tools_in(tools: str, owner: str) -> Iterator[WineBuild]:
     """The tools of one tools' folder: those its manifests describe, and
     folders with a proton script of their own."""
     described = set()
-    manifests = [os.path.join(tools, name, "compatibilitytool.vdf") for name in listdir(tools)]
-    manifests += [os.path.join(tools, name) for name in listdir(tools) if name.endswith(".vdf")]
+    names = listdir(tools)
+    manifests = [os.path.join(tools, name, "compatibilitytool.vdf") for name in names]
+    manifests += [os.path.join(tools, name) for name in names if name.endswith(".vdf")]
     for manifest in manifests:
         tool = _manifest_tool(manifest)
         if tool is None:
@@ -313,7 +317,7 @@ def _tools_in(tools: str, owner: str) -> Iterator[WineBuild]:
                 described.add(os.path.realpath(build.folder))
                 yield build
                 break
-    for name in listdir(tools):
+    for name in names:
         folder = os.path.join(tools, name)
         if os.path.realpath(folder) not in described and os.path.isfile(os.path.join(folder, "proton")):
             build = build_in(folder, owner)
