@@ -1,6 +1,7 @@
 #include "RegTool.h"
 
 #include "HarnessLog.h"
+#include "OwnedHandle.h"
 #include "Utf8.h"
 
 #include <windows.h>
@@ -17,9 +18,8 @@ constexpr int StartAttempts = 3;
 
 // What became of one start of reg.exe.
 struct RegRun {
-    bool Started = false;  // reg.exe ran: ExitCode and Output are its own
     bool Refused = false;  // Wine could not start it (NotRun says how): it never ran
-    std::string NotRun;    // why it did not run
+    std::string NotRun;    // why it did not run; empty: it ran, ExitCode and Output are its own
     bool TimedOut = false;
     DWORD ExitCode = 0;
     std::string Output;
@@ -79,60 +79,63 @@ RegRun RunOnce(const std::string& arguments)
 {
     RegRun run;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+    HANDLE readHandle = nullptr, writeHandle = nullptr;
+    if (!CreatePipe(&readHandle, &writeHandle, &inherit, 0)) {
         run.NotRun = "no pipe for its output: CreatePipe failed, error " + Code(GetLastError());
         return run;
     }
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    const OwnedHandle readEnd(readHandle);
+    SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
 
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::string commandLine = "reg.exe " + arguments;
-    std::vector<char> buffer(commandLine.begin(), commandLine.end());
-    buffer.push_back('\0');
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &process);
-    const DWORD startError = GetLastError();
-    CloseHandle(writeEnd);
+    BOOL started = FALSE;
+    DWORD startError = 0;
+    {
+        // Closed once reg.exe has its copy, so that the pipe ends with it.
+        const OwnedHandle writeEnd(writeHandle);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = writeEnd.Get();
+        startup.hStdError = writeEnd.Get();
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        std::string commandLine = "reg.exe " + arguments;
+        std::vector<char> buffer(commandLine.begin(), commandLine.end());
+        buffer.push_back('\0');
+        started = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                 &startup, &process);
+        startError = GetLastError();
+    }
     if (!started) {
-        CloseHandle(readEnd);
         run.Refused = true;
         run.NotRun = "CreateProcess failed, error " + Code(startError);
         return run;
     }
+    const OwnedHandle regProcess(process.hProcess);
+    const OwnedHandle regThread(process.hThread);
 
     // The pipe is read while reg.exe runs, so that it never waits for room
     // to write, and once more after it ended.
     const DWORD start = GetTickCount();
     bool ended = false;
     while (!ended) {
-        ended = WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0;
-        Drain(readEnd, run.Output);
+        ended = WaitForSingleObject(regProcess.Get(), 20) == WAIT_OBJECT_0;
+        Drain(readEnd.Get(), run.Output);
         if (!ended && GetTickCount() - start > RunTimeoutMs) {
-            TerminateProcess(process.hProcess, 1);
-            WaitForSingleObject(process.hProcess, 5000);
+            TerminateProcess(regProcess.Get(), 1);
+            WaitForSingleObject(regProcess.Get(), 5000);
             run.TimedOut = true;
             break;
         }
     }
-    CloseHandle(readEnd);
     DWORD exitCode = 0;
-    const bool known = GetExitCodeProcess(process.hProcess, &exitCode) != 0;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const bool known = GetExitCodeProcess(regProcess.Get(), &exitCode) != 0;
     run.Output = Readable(run.Output);
     if (known && !run.TimedOut && DiedInTheLoader(exitCode)) {
         run.Refused = true;
         run.NotRun = "its process died in Wine's loader, status " + Code(exitCode);
         return run;
     }
-    run.Started = true;
     run.ExitCode = known ? exitCode : static_cast<DWORD>(-1);
     return run;
 }
@@ -159,9 +162,7 @@ std::string Said(std::string output)
         if (!run.Refused || attempt == StartAttempts) {
             break;
         }
-        NoteToHarnessLog("step retried: Wine could not start " + command + " for " + step + " (" + run.NotRun +
-                         "), attempt " + std::to_string(attempt) + " of " + std::to_string(StartAttempts));
-        Sleep(500);
+        BeforeRetryingAStart(command + " for " + step, run.NotRun, attempt, StartAttempts);
     }
     if (output != nullptr) {
         *output = run.Output;
@@ -170,7 +171,7 @@ std::string Said(std::string output)
         return ::testing::AssertionFailure() << step << ": Wine could not start " << command << " in "
                                              << StartAttempts << " attempts (" << run.NotRun << ")";
     }
-    if (!run.Started) {
+    if (!run.NotRun.empty()) {
         return ::testing::AssertionFailure() << step << ": " << command << " was not run: " << run.NotRun;
     }
     if (run.TimedOut) {

@@ -16,7 +16,7 @@ UserSession::UserSession() : Dialog(Program.WaitForDialog())
     } else if (Dialog == nullptr && Program.WaitForExit(exitCode, 0)) {
         Trouble = "the program ended, with exit code " + std::to_string(exitCode) + ", without showing its dialog";
     } else if (Dialog == nullptr) {
-        Trouble = "no settings dialog appeared within 30 s";
+        Trouble = "no settings dialog appeared within " + std::to_string(ProductProcess::DialogWaitMs / 1000) + " s";
     } else {
         Thread = GetWindowThreadProcessId(Dialog, nullptr);
         if (!Activate()) {

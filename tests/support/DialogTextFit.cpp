@@ -152,9 +152,6 @@ FitReport MeasureDialogTextFit(HWND dialog)
             report.Misfits.push_back({item, GetDlgCtrlID(control), text, across, needed, room});
         }
     };
-    auto unmeasured = [&](int item, HWND control, const std::u16string& text, int room) {
-        report.Misfits.push_back({item, GetDlgCtrlID(control), text, "width", NotMeasured, room});
-    };
 
     int item = 0;
     for (HWND control = GetWindow(dialog, GW_CHILD); control != nullptr; control = GetWindow(control, GW_HWNDNEXT)) {
@@ -166,22 +163,20 @@ FitReport MeasureDialogTextFit(HWND dialog)
         const int width = room.right;
         const int height = room.bottom;
         const LONG style = GetWindowLongW(control, GWL_STYLE);
-        if (ClassIs(control, L"Static")) {
-            const std::optional<SIZE> needed = Measure(dc, text, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK, width);
-            if (!needed) {
-                unmeasured(item, control, text, width);
-                continue;
-            }
-            check(item, control, text, "width", needed->cx, width);
-            check(item, control, text, "height", needed->cy, height);
-            continue;
-        }
-        const std::optional<SIZE> measured = Measure(dc, text, DT_SINGLELINE, 0);
+        // Static text wraps within its width; a button's caption is one line.
+        const bool isStatic = ClassIs(control, L"Static");
+        const std::optional<SIZE> measured = isStatic ? Measure(dc, text, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK, width)
+                                                      : Measure(dc, text, DT_SINGLELINE, 0);
         if (!measured) {
-            unmeasured(item, control, text, width);
+            report.Misfits.push_back({item, GetDlgCtrlID(control), text, "width", NotMeasured, width});
             continue;
         }
         const SIZE needed = *measured;
+        if (isStatic) {
+            check(item, control, text, "width", needed.cx, width);
+            check(item, control, text, "height", needed.cy, height);
+            continue;
+        }
         switch (style & BS_TYPEMASK) {
         case BS_CHECKBOX:
         case BS_AUTOCHECKBOX:
@@ -213,11 +208,10 @@ std::string DescribeMisfits(const std::vector<Misfit>& misfits)
         char line[160];
         if (misfit.Needed == NotMeasured) {
             std::snprintf(line, sizeof line, "#%d (id %d): could not be measured: ", misfit.Item, misfit.Id);
-            text += line + Utf8(misfit.Text) + "\n";
-            continue;
+        } else {
+            std::snprintf(line, sizeof line, "#%d (id %d): %s needs %d px, has %d (%d short): ", misfit.Item,
+                          misfit.Id, misfit.Across, misfit.Needed, misfit.Room, misfit.Needed - misfit.Room);
         }
-        std::snprintf(line, sizeof line, "#%d (id %d): %s needs %d px, has %d (%d short): ", misfit.Item, misfit.Id,
-                      misfit.Across, misfit.Needed, misfit.Room, misfit.Needed - misfit.Room);
         text += line + Utf8(misfit.Text) + "\n";
     }
     return text;

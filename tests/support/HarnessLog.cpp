@@ -1,5 +1,7 @@
 #include "HarnessLog.h"
 
+#include "OwnedHandle.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -20,18 +22,25 @@ void NoteToHarnessLog(const std::string& line)
         return;
     }
     // Several test programs may note at once; each line is appended whole.
-    const HANDLE file = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    const HANDLE opened = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
         ADD_FAILURE() << "cannot open the harness log " << log << " (error " << GetLastError()
                       << ") to note: " << line;
         return;
     }
+    const OwnedHandle file(opened);
     DWORD written = 0;
-    const BOOL wrote = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    const BOOL wrote = WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     const DWORD error = GetLastError();
-    CloseHandle(file);
     if (!wrote || written != text.size()) {
         ADD_FAILURE() << "cannot write to the harness log " << log << " (error " << error << ") the note: " << line;
     }
+}
+
+void BeforeRetryingAStart(const std::string& what, const std::string& why, int attempt, int attempts)
+{
+    NoteToHarnessLog("step retried: Wine could not start " + what + " (" + why + "), attempt " +
+                     std::to_string(attempt) + " of " + std::to_string(attempts));
+    Sleep(500);
 }

@@ -9,3 +9,7 @@
 // Notes one line (without its line end). A harness log that is named but
 // cannot be written fails the test: the stress test's counts would be short.
 void NoteToHarnessLog(const std::string& line);
+
+// Notes that Wine could not start what (why), at attempt of attempts, as
+// the stress test counts it ("step retried: "), then gives Wine a moment.
+void BeforeRetryingAStart(const std::string& what, const std::string& why, int attempt, int attempts);

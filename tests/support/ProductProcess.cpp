@@ -26,10 +26,7 @@ ProductProcess::ProductProcess(const std::string& arguments, const std::string& 
         LastStartError = GetLastError();
         Info = {};
         if (attempt < Attempts) {
-            NoteToHarnessLog("step retried: Wine could not start " + program + " (error " +
-                             std::to_string(LastStartError) + "), attempt " + std::to_string(attempt) + " of " +
-                             std::to_string(Attempts));
-            Sleep(500);
+            BeforeRetryingAStart(program, "error " + std::to_string(LastStartError), attempt, Attempts);
         }
     }
 }

@@ -21,8 +21,11 @@ public:
     DWORD StartError() const { return LastStartError; }
     DWORD Id() const { return Info.dwProcessId; }
 
+    // How long a start may take to show its dialog on a loaded machine.
+    static constexpr DWORD DialogWaitMs = 30000;
+
     // The process's visible settings dialog, or null when none shows in time.
-    HWND WaitForDialog(DWORD timeoutMs = 30000) const;
+    HWND WaitForDialog(DWORD timeoutMs = DialogWaitMs) const;
 
     // The exit code, or nothing when the process does not end in time.
     bool WaitForExit(DWORD& exitCode, DWORD timeoutMs = 10000) const;
