@@ -19,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "linux"))
 sys.path.insert(0, HERE)
 
+import players  # noqa: E402
 import wine_tools  # noqa: E402
 from templates import Templates  # noqa: E402
 
@@ -75,14 +76,22 @@ def prefix_copy(templates, tmp_path):
     updates the prefix: see Templates.copy)."""
     made = []
 
-    def copy(kind, name=None, whole=False):
-        made.append(templates.copy(kind, str(tmp_path / (name or kind)), whole=whole))
+    def copy(kind, whole=False):
+        made.append(templates.copy(kind, str(tmp_path / kind), whole=whole))
         return made[-1]
 
     yield copy
     for prefix in made:
         wine_tools.stop(prefix)
         shutil.rmtree(prefix, ignore_errors=True)
+
+
+@pytest.fixture
+def wine(tmp_path):
+    """A stand-in for the system's Wine, of this machine's stamp, first on
+    the PATH: (PATH, its record of calls)."""
+    folder, record = players.stand_in_wine(str(tmp_path / "wine"), wine_tools.inf_stamp())
+    return folder + os.pathsep + os.environ["PATH"], record
 
 
 @pytest.fixture

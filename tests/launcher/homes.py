@@ -97,9 +97,9 @@ class SteamHome:
         self.add_app(app, name, library, steamapps)
         return pfx
 
-    def add_app(self, app, name, library=None, steamapps="steamapps", installdir=None):
+    def add_app(self, app, name, library=None, steamapps="steamapps"):
         manifest = {"AppState": {"appid": str(app), "Universe": "1", "name": name, "StateFlags": "4",
-                                 "installdir": installdir or name}}
+                                 "installdir": name}}
         write(os.path.join(library or self.root, steamapps, "appmanifest_%s.acf" % app), vdf.dumps(manifest, pretty=True))
 
     def map_tools(self, mapping):
@@ -200,9 +200,8 @@ def lutris_library(data, games):
     return path
 
 
-def lutris_runner(home, version, stamp, record, data=None):
-    data = data or os.path.join(home, ".local", "share")
-    return fake_build(os.path.join(data, "lutris", "runners", "wine", version), stamp, record)
+def lutris_runner(home, version, stamp, record):
+    return fake_build(os.path.join(home, ".local", "share", "lutris", "runners", "wine", version), stamp, record)
 
 
 # --- Heroic ----------------------------------------------------------------
@@ -226,10 +225,11 @@ def heroic_game(home, app, prefix, bin_path=None, indent=2, final_newline=True, 
 # --- Bottles ---------------------------------------------------------------
 
 
-def bottle(home, name, runner, prefix_from):
-    """A bottle as Bottles makes it: <base>/bottles/<name>/bottle.yml,
-    dumped by libyaml's safe dumper with indent 4; the bottle is the prefix."""
-    folder = os.path.join(home, ".local", "share", "bottles", "bottles", name)
+def bottle(home, name, runner, prefix_from, data=None):
+    """A bottle as Bottles makes it: <base>/bottles/<name>/bottle.yml, <base>
+    in the data folder (data, else ~/.local/share), dumped by libyaml's safe
+    dumper with indent 4; the bottle is the prefix."""
+    folder = os.path.join(data or os.path.join(home, ".local", "share"), "bottles", "bottles", name)
     prefix_from(folder)
     settings = {"Name": name, "Arch": "win64", "Runner": runner, "Path": name, "Custom_Path": False,
                 "Environment": "Gaming", "Parameters": {"dxvk": True, "sync": "fsync"},

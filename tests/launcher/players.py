@@ -1,6 +1,7 @@
 """Starting the launcher from the unpacked release as a player does."""
 
 import os
+import stat
 import subprocess
 
 import stand_ins
@@ -108,3 +109,18 @@ def wine_calls(record):
         variables["arguments"] = call[1 + len(WINE_VARIABLES) :]
         found.append(variables)
     return found
+
+
+def without_run_bits(folder):
+    """The release as an unpacking tool that drops the run bits leaves it."""
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            os.chmod(path, stat.S_IMODE(os.stat(path).st_mode) & ~0o111)
+
+
+def two_prefixes(home, sketch, prepared_prefix):
+    """A home whose ~/.wine and a winetricks prefix both hold the settings,
+    prepared: the second, then ~/.wine."""
+    second = sketch(str(home / ".local" / "share" / "wineprefixes" / "second"), source=prepared_prefix)
+    return second, sketch(str(home / ".wine"), source=prepared_prefix)

@@ -28,7 +28,6 @@ def _holding_settings(parent):
     def make(templates, path):
         templates.copy(parent, path)
         wine_tools.reg_add(path, MARQUELL_STARTUP, "SSE", "REG_DWORD", "1")
-        wine_tools.stop(path)
     return make
 
 
@@ -39,7 +38,6 @@ def _prepare(path, **extra):
                           env=wine_tools.environment(path, PYTHONPATH=LINUX, LC_ALL="ja_JP.UTF-8", **extra),
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, universal_newlines=True,
                           timeout=wine_tools.TIMEOUT)
-    wine_tools.stop(path)
     # Where no font fits, its warning makes its status 1 too.
     if done.returncode != 0 and not (done.returncode == 1 and "No Japanese font that fits" in done.stderr):
         raise RuntimeError("the preparation of %s failed (status %d): %s" % (path, done.returncode, done.stderr))
@@ -70,7 +68,6 @@ def _decoy(templates, path):
     templates.copy("plain64", path)
     wine_tools.reg_add(path, "HKCU\\Software\\Tessaline\\MarquellTrial", "x", "REG_DWORD", "1")
     wine_tools.reg_add(path, "HKCU\\Software\\Notes", "n", "REG_SZ", "\n[Software\\Tessaline\\Marquell]")
-    wine_tools.stop(path)
 
 
 def _players_fonts(templates, path):
@@ -79,7 +76,6 @@ def _players_fonts(templates, path):
     templates.copy("plain64", path)
     wine_tools.reg_add(path, "HKCU\\Software\\Wine\\Fonts\\Replacements", "ms pgothic", "REG_SZ", "My Gothic")
     wine_tools.reg_add(path, "HKCU\\Software\\Wine\\Fonts", "Path", "REG_EXPAND_SZ", "C:\\myfonts")
-    wine_tools.stop(path)
 
 
 KINDS = {

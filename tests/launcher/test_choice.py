@@ -16,6 +16,14 @@ def choose(home, prefix, named=False, path=None):
     return choose_build(prefix, named, catalogue.builds(), catalogue.system_wine())
 
 
+def found_and_chosen(home, **env):
+    """The one prefix with Marquell's settings that the home's search finds,
+    and the build chosen for it."""
+    catalogue = homes.catalogue(home, **env)
+    (prefix,) = catalogue.marquell_prefixes()
+    return prefix, choose_build(prefix, False, catalogue.builds(), catalogue.system_wine())
+
+
 def builds_home(tmp_path):
     """A home with a Proton of Steam's, a Proton in compatibilitytools.d,
     Lutris, Heroic, Bottles and PlayOnLinux builds, each with its own stamp."""
@@ -157,9 +165,7 @@ def test_steams_compatibility_tools_are_found_where_steam_reads_them(tmp_path, s
                               record)
     pfx = steam.add_game(480, "Spacewar", sketch)
     homes.stamp_prefix(pfx, "1700000001")
-    catalogue = homes.catalogue(home, **env)
-    (prefix,) = catalogue.marquell_prefixes()
-    choice = choose_build(prefix, False, catalogue.builds(), catalogue.system_wine())
+    _, choice = found_and_chosen(home, **env)
     assert choice.build is not None and (choice.build.owner, choice.build.folder) == ("Steam", tool)
 
 
@@ -181,9 +187,7 @@ def test_among_copies_of_a_proton_the_one_steam_runs_the_game_with_is_taken(tmp_
     pfx = steam.add_game(480, "Spacewar", sketch, proton=folders[config_info] if config_info else None)
     homes.stamp_prefix(pfx, "1700000001")
     steam.map_tools(mapping)
-    catalogue = homes.catalogue(tmp_path)
-    (prefix,) = catalogue.marquell_prefixes()
-    build = choose_build(prefix, False, catalogue.builds(), catalogue.system_wine()).build
+    build = found_and_chosen(tmp_path)[1].build
     if runs == "first":
         assert build.folder in (folders["first"], folders["copy"], folders["valve"])
     else:
@@ -210,7 +214,6 @@ def test_a_prefix_found_by_two_routes_keeps_the_build_that_one_names(tmp_path, s
     os.makedirs(str(tmp_path / ".local" / "share" / "wineprefixes"))
     os.symlink(prefix, str(tmp_path / ".local" / "share" / "wineprefixes" / "marquell"))
     homes.lutris_game(str(tmp_path), "marquell", prefix, version="wine-ge-8-26-copy")
-    catalogue = homes.catalogue(tmp_path)
-    (found,) = catalogue.marquell_prefixes()
+    found, choice = found_and_chosen(tmp_path)
     assert (found.game_launcher, found.wanted_builds) == ("Lutris", ["wine-ge-8-26-copy"])
-    assert choose_build(found, False, catalogue.builds(), catalogue.system_wine()).build.name == "wine-ge-8-26-copy"
+    assert choice.build.name == "wine-ge-8-26-copy"

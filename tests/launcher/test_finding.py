@@ -210,15 +210,10 @@ def test_the_game_launchers_follow_the_xdg_base_folders(tmp_path, sketch, place)
         env["WINE_PREFIXES"] = str(tmp_path / "my-prefixes")
         prefix = sketch(str(tmp_path / "my-prefixes" / "marquell"))
     elif place == "Bottles":
-        bottle = homes.bottle(str(home), "Marquell", "soda-7.0-9", sketch)
-        os.makedirs(os.path.join(data, "bottles"))
-        prefix = os.path.join(data, "bottles", "bottles", "Marquell")
-        os.rename(os.path.dirname(bottle), os.path.dirname(prefix))
+        prefix = homes.bottle(str(home), "Marquell", "soda-7.0-9", sketch, data=data)
     else:
         prefix = sketch(str(tmp_path / "Prefixes" / "marquell"))
-        homes.heroic_game(str(home), "Marquell", prefix)
-        os.makedirs(config)
-        os.rename(str(home / ".config" / "heroic"), os.path.join(config, "heroic"))
+        homes.heroic_game(str(home), "Marquell", prefix, config=os.path.join(config, "heroic"))
     assert sorted(found.path for found in homes.catalogue(home, **env).marquell_prefixes()) == [prefix]
     # Without the variables they are not there.
     assert [found.path for found in homes.catalogue(home).marquell_prefixes()] == []
@@ -306,7 +301,7 @@ def test_lutris_finds_a_games_prefix_around_its_program_in_the_folder_its_librar
     assert found == {prefix: "Marquell"}
 
 
-def test_a_library_that_cannot_be_read_is_a_problem(tmp_path, sketch):
+def test_a_library_that_cannot_be_read_is_a_problem(tmp_path):
     data = str(tmp_path / ".local" / "share")
     homes.write(os.path.join(data, "lutris", "pga.db"), "not a database, cut short by a full disk")
     catalogue = homes.catalogue(tmp_path)

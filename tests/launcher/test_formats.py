@@ -31,11 +31,13 @@ LUTRIS_PATHS = [
 ]
 
 
-def dumps(document, writer):
+def dumps(document, writer, **options):
+    """The document as the writer's dumper writes it, with options
+    added."""
     if writer == "lutris":  # PyYAML's pure emitter, as Lutris calls it
-        return yaml.safe_dump(document, default_flow_style=False)
-    dumper = getattr(yaml, "CSafeDumper", yaml.SafeDumper)  # Bottles'
-    return yaml.dump(document, Dumper=dumper, indent=4)
+        return yaml.safe_dump(document, default_flow_style=False, **options)
+    dumper = getattr(yaml, "CSafeDumper", yaml.SafeDumper)  # libyaml's, as Bottles calls it
+    return yaml.dump(document, Dumper=dumper, **dict({"indent": 4}, **options))
 
 
 @pytest.mark.parametrize("writer", ["lutris", "bottles"])
@@ -76,10 +78,7 @@ def test_yaml_reads_what_the_dumpers_write_as_safe_load_does(writer, options):
         shared = random_value(rng)
         document = {"game": {"prefix": random_text(rng), "x": random_value(rng)}, "a": [shared, [[shared]]],
                     "b": [shared]}
-        if writer == "lutris":  # PyYAML's own emitter, as Lutris calls it
-            text = yaml.safe_dump(document, default_flow_style=False, **options)
-        else:  # libyaml's, as Bottles calls it
-            text = yaml.dump(document, Dumper=getattr(yaml, "CSafeDumper", yaml.SafeDumper), **options)
+        text = dumps(document, writer, **options)
         assert dumped_yaml.loads(text) == yaml.safe_load(text), text
 
 

@@ -5,7 +5,6 @@ it, its icon, where it goes, what removing leaves, and where it refuses."""
 
 import os
 import shutil
-import stat
 import subprocess
 import tempfile
 import time
@@ -41,10 +40,7 @@ def unpacked(release, folder, run_bits=True):
     copy = os.path.join(folder, os.path.basename(release))
     shutil.copytree(release, copy)
     if not run_bits:
-        for root, _, names in os.walk(copy):
-            for name in names:
-                path = os.path.join(root, name)
-                os.chmod(path, stat.S_IMODE(os.stat(path).st_mode) & ~0o111)
+        players.without_run_bits(copy)
     return copy
 
 

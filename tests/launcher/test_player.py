@@ -5,14 +5,12 @@ import ast
 import glob
 import os
 import shutil
-import stat
 import subprocess
 
 import pytest
 
 import homes
 import players
-import wine_tools
 
 
 def test_help_and_unknown_arguments(release, tmp_path):
@@ -23,18 +21,10 @@ def test_help_and_unknown_arguments(release, tmp_path):
     assert os.listdir(str(tmp_path)) == []
 
 
-def without_run_bits(folder):
-    """The release as an unpacking tool that drops the run bits leaves it."""
-    for root, _, names in os.walk(folder):
-        for name in names:
-            path = os.path.join(root, name)
-            os.chmod(path, stat.S_IMODE(os.stat(path).st_mode) & ~0o111)
-
-
 def test_unpacked_without_run_bits_it_starts_through_sh(release, tmp_path):
     copy = str(tmp_path / "unpacked")
     shutil.copytree(release, copy)
-    without_run_bits(copy)
+    players.without_run_bits(copy)
     status, plan, output = players.dry_run_command(["sh", players.launcher(copy), "--dry-run"], tmp_path / "home")
     assert status == 0, output
     assert plan["program"] == os.path.join(copy, "MarquellConfig-x64.exe")
@@ -61,7 +51,7 @@ def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sk
     if launcher_folder != release:
         shutil.copytree(release, launcher_folder)
     if "run bits" in quirk:
-        without_run_bits(launcher_folder)
+        players.without_run_bits(launcher_folder)
     first = sketch(str(home / ".local" / "share" / "wineprefixes" / "Marquell's 'one'"))
     sketch(str(home / "Games" / "other"))  # listed after it
     before = fingerprint(str(home))
@@ -80,22 +70,16 @@ def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sk
         assert "prefix: %s" % first in again.stdout.splitlines()
 
 
-def two_prefixes(home, sketch, prepared_prefix):
-    """A home whose ~/.wine and a winetricks prefix both hold the settings,
-    prepared: the second, then ~/.wine."""
-    second = sketch(str(home / ".local" / "share" / "wineprefixes" / "second"), source=prepared_prefix)
-    return second, sketch(str(home / ".wine"), source=prepared_prefix)
-
-
 @pytest.mark.parametrize("tool", ["zenity", "kdialog"])
-def test_started_without_a_terminal_it_asks_which_prefix_in_a_dialog(release, tmp_path, sketch, prepared_prefix, tool):
+def test_started_without_a_terminal_it_asks_which_prefix_in_a_dialog(release, tmp_path, sketch, prepared_prefix, wine,
+                                                                     tool):
     home = tmp_path / "home"
-    chosen, _ = two_prefixes(home, sketch, prepared_prefix)
+    chosen, _ = players.two_prefixes(home, sketch, prepared_prefix)
     tools = str(tmp_path / "tools")
     asked = players.fake_tool(tools, tool, answer=chosen + "\n")
-    wine, started = players.stand_in_wine(str(tmp_path / "wine"), wine_tools.inf_stamp())
+    path, started = wine
     status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
-                                   PATH=os.pathsep.join([tools, wine, os.environ["PATH"]]))
+                                   PATH=tools + os.pathsep + path)
     assert status == 0, output
     (question,) = players.calls(asked)
     # A row (the first, ~/.wine) is picked to begin with, so that OK always
@@ -108,16 +92,17 @@ def test_started_without_a_terminal_it_asks_which_prefix_in_a_dialog(release, tm
 
 
 @pytest.mark.parametrize("answer, status, asked", [("", 1, 1), ("\n", 0, 3)])
-def test_a_choice_closed_or_left_empty_ends_quietly(release, tmp_path, sketch, prepared_prefix, answer, status, asked):
+def test_a_choice_closed_or_left_empty_ends_quietly(release, tmp_path, sketch, prepared_prefix, wine, answer, status,
+                                                    asked):
     """Cancel, Escape and the close box are an answer; OK with no row picked
     asks again."""
     home = tmp_path / "home"
-    two_prefixes(home, sketch, prepared_prefix)
+    players.two_prefixes(home, sketch, prepared_prefix)
     tools = str(tmp_path / "tools")
     record = players.fake_tool(tools, "zenity", answer=answer, status=status)
-    wine, started = players.stand_in_wine(str(tmp_path / "wine"), wine_tools.inf_stamp())
+    path, started = wine
     code, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
-                                 PATH=os.pathsep.join([tools, wine, os.environ["PATH"]]))
+                                 PATH=tools + os.pathsep + path)
     calls = players.calls(record)
     assert len(calls) == asked and all("--list" in call for call in calls), calls  # no error box
     assert code == 0 and "nothing was started" in output
@@ -126,7 +111,7 @@ def test_a_choice_closed_or_left_empty_ends_quietly(release, tmp_path, sketch, p
 
 def test_a_dry_run_answers_without_dialogs(release, tmp_path, sketch, prepared_prefix):
     home = tmp_path / "home"
-    two_prefixes(home, sketch, prepared_prefix)
+    players.two_prefixes(home, sketch, prepared_prefix)
     tools = str(tmp_path / "tools")
     record = players.fake_tool(tools, "zenity")
     status, plan, output = players.dry_run(release, home, MARQUELL_MESSAGES=None,

@@ -61,14 +61,19 @@ def players_prefix(prefix_copy):
     return prefix_copy("players-fonts64")
 
 
-def run_preparation(prefix, wine=None, scratch=None, font=None, **extra):
+def run_preparation(prefix, wine=None, scratch=None, font=None, build=None, game_launcher=None, **extra):
     """What the preparation says; font, the fitting font it copies (by
-    default the one beside this checkout's package: none)."""
-    build = system_wine()
-    stream = io.StringIO()
+    default the one beside this checkout's package: none). build: a game
+    launcher's build, in the environment that it sets, instead of the
+    system's Wine."""
     env = wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8", **extra)
-    prepare_prefix(Prefix(prefix), build, wine or build.command_line(True, prefix), env, Messages(stream), None,
-                   scratch, font)
+    if build is None:
+        build = system_wine()
+    else:
+        env = build.environment(env, prefix)
+    stream = io.StringIO()
+    prepare_prefix(Prefix(prefix, game_launcher=game_launcher), build, wine or build.command_line(True, prefix), env,
+                   Messages(stream), None, scratch, font)
     return stream.getvalue()
 
 
@@ -133,13 +138,9 @@ def test_a_protons_prefix_gets_no_path_to_the_systems_fonts(prefix_copy, tmp_pat
     folder would mix them."""
     prefix = prefix_copy("settings64")
     proton = homes.proton_build(str(tmp_path / "Proton 8.0"), 1600000001, str(tmp_path / "calls"))
-    build = build_in(proton, "Steam")
-    stream = io.StringIO()
-    env = build.environment(wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8"), prefix)
-    prepare_prefix(Prefix(prefix, game_launcher="Steam"), build, build.command_line(True, prefix), env,
-                   Messages(stream), None)
-    assert "Prepared the Wine prefix %s for Japanese text: added font replacements" % prefix in stream.getvalue()
-    assert "font path" not in stream.getvalue()
+    said = run_preparation(prefix, build=build_in(proton, "Steam"), game_launcher="Steam")
+    assert "Prepared the Wine prefix %s for Japanese text: added font replacements" % prefix in said
+    assert "font path" not in said
     assert wine_tools.reg_query(prefix, "HKCU\\Software\\Wine\\Fonts", "Path") is None
 
 

@@ -18,14 +18,6 @@ import stand_ins
 import wine_tools
 
 
-@pytest.fixture
-def wine(tmp_path):
-    """A stand-in for the system's Wine, of this machine's stamp, first on
-    the PATH: (PATH, its record of calls)."""
-    folder, record = players.stand_in_wine(str(tmp_path / "wine"), wine_tools.inf_stamp())
-    return folder + os.pathsep + os.environ["PATH"], record
-
-
 @pytest.mark.parametrize("players_env, given", [
     ({"LC_ALL": "en_US.UTF-8"}, {"LC_ALL": "", "LC_CTYPE": "ja_JP.UTF-8", "LC_MESSAGES": "en_US.UTF-8"}),
     ({"LC_ALL": "C"}, {"LC_ALL": "ja_JP.UTF-8"}),
@@ -178,8 +170,7 @@ def test_from_a_terminal_everything_is_said_there(release, tmp_path, sketch, pre
     """Started from a terminal, the launcher asks nothing in dialogs and says
     why it stopped on the terminal."""
     home = tmp_path / "home"
-    sketch(str(home / ".wine"), source=prepared_prefix)
-    sketch(str(home / ".local" / "share" / "wineprefixes" / "second"), source=prepared_prefix)
+    players.two_prefixes(home, sketch, prepared_prefix)
     tools = str(tmp_path / "tools")
     asked = players.fake_tool(tools, "zenity", answer="")
     main, terminal = os.openpty()
