@@ -17,16 +17,18 @@ if TYPE_CHECKING:
 
     from .plan import Plan
     from .player.messages import Messages
+    from .wine.builds import WineBuild
+    from .wine.prefix import Prefix
 
 
-def wine_environment(plan: Plan, env: Dict[str, str]) -> Tuple[Dict[str, str], Optional[str]]:
-    """The environment that the plan's Wine runs in, and why it cannot keep
-    the player's own locale (and so the prefix's regional settings), or
-    None."""
-    run_env = plan.build.environment(env, plan.prefix.path)
-    run_env["WINEPREFIX"] = plan.prefix.path
+def wine_environment(build: WineBuild, prefix: Prefix, env: Dict[str, str]) -> Tuple[Dict[str, str], Optional[str]]:
+    """The environment that the build runs in, in prefix, and why it cannot
+    keep the player's own locale (and so the prefix's regional settings),
+    or None."""
+    run_env = build.environment(env, prefix.path)
+    run_env["WINEPREFIX"] = prefix.path
     run_env.setdefault("WINEDEBUG", "-all")
-    if plan.prefix.exists:
+    if prefix.exists:
         run_env.pop("WINEARCH", None)  # the prefix's own architecture holds
     return code_page.japanese_environment(run_env)
 
@@ -43,7 +45,7 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     elif plan.build.owner != SYSTEM:
         messages.info("Running it with %s, which set up this prefix." % plan.build.describe())
 
-    run_env, locale_lost = wine_environment(plan, env)
+    run_env, locale_lost = wine_environment(plan.build, plan.prefix, env)
     prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, locale_lost, plan.scratch)
     if plan.copy_to:
         os.makedirs(os.path.dirname(plan.copy_to), exist_ok=True)

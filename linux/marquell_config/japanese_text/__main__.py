@@ -8,9 +8,9 @@ import os
 import sys
 
 from ..player.messages import Messages
+from ..run import wine_environment
 from ..wine.builds import system_wine
 from ..wine.prefix import Prefix
-from . import code_page
 from .preparation import prepare_prefix
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -41,11 +41,8 @@ def main(argv: Optional[List[str]] = None) -> int:
     if build is None:
         sys.stderr.write("wine is not on the PATH\n")
         return 1
-    env = dict(os.environ)
-    prefix = Prefix(env.get("WINEPREFIX") or os.path.join(os.path.expanduser("~"), ".wine"))
-    env["WINEPREFIX"] = prefix.path
-    env.setdefault("WINEDEBUG", "-all")
-    env, locale_lost = code_page.japanese_environment(env)
+    prefix = Prefix(os.environ.get("WINEPREFIX") or os.path.join(os.path.expanduser("~"), ".wine"))
+    env, locale_lost = wine_environment(build, prefix, dict(os.environ))
     messages = Messages(sys.stderr)
     prepare_prefix(prefix, build, build.command_line(True, prefix.path), env, messages, locale_lost)
     return 1 if messages.failed else 0
