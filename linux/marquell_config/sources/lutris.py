@@ -117,13 +117,15 @@ class Lutris(Source):
 
         try:
             # Read-only: Lutris may be running and writing it.
-            with sqlite3.connect("file:%s?mode=ro" % _uri_path(path), uri=True) as connection:
+            connection = sqlite3.connect("file:%s?mode=ro" % _uri_path(path), uri=True)
+            try:
                 present = {row[1] for row in connection.execute("PRAGMA table_info(games)")}
                 columns = [column for column in _COLUMNS if column in present]
                 if "configpath" not in columns:
                     raise sqlite3.DatabaseError("it has no table of games")
                 rows = connection.execute("SELECT %s FROM games" % ", ".join(columns)).fetchall()
-            connection.close()
+            finally:
+                connection.close()  # a connection's with-block ends its transaction, not the connection
         except sqlite3.Error as error:
             self.problems.append("Lutris' library %s could not be read (%s)." % (path, error))
             return None
