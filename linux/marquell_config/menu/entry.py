@@ -14,7 +14,7 @@ import os
 from .. import release
 from ..host import write_whole
 from ..player.commands import launcher_command
-from . import desktop_entry
+from ..formats import desktop_entry
 from .folders import why_it_does_not_last
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
