@@ -113,13 +113,15 @@ def extended_path(present: Optional[Value], folder: str) -> Optional[Value]:
     return Value(present.name if present is not None else "Path", REG_SZ, ";".join(entries))
 
 
-def plan(registry: Registry, fonts_folder: Optional[str]) -> Plan:
+def plan(registry: Registry, fonts_folder: Optional[str], seen_as: Optional[str] = None) -> Plan:
     """What the prefix, as registry shows it, lacks. fonts_folder is the
-    Wine build's own fonts folder (a Unix path) when it has Marlett."""
+    Wine build's own fonts folder (a Unix path) when it has Marlett, and
+    seen_as the folder as the prefix's Windows programs see it (through
+    drive Z: unless said)."""
     result = Plan()
     result.faces = missing_faces(registry, [face for face, _ in FACES])
     if fonts_folder is not None:
-        folder = windows_path(fonts_folder)
+        folder = seen_as or windows_path(fonts_folder)
         fonts = registry.key(FONTS_KEY)
         result.path = extended_path(fonts.value("Path") if fonts else None, folder)
         result.fonts_folder = folder

@@ -17,6 +17,7 @@ import os
 
 from ..formats import wine_registry
 from ..wine.builds import SYSTEM, WineBuild
+from ..wine.drives import windows_path
 from ..wine.process import WineError, run_quietly
 from . import code_page, fonts
 
@@ -45,13 +46,21 @@ def fonts_folder(build: WineBuild) -> Optional[str]:
 
 
 def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[str, str], messages: Messages,
-                   locale_lost: Optional[str], scratch: Optional[str] = None, font: Optional[str] = None) -> None:
-    """locale_lost: why the start cannot keep the player's locale (and so
+                   locale_lost: Optional[str], scratch: Optional[str] = None, font: Optional[str] = None) -> bool:
+    """Prepares the prefix; whether that may have changed it (Wine ran in
+    it, which makes a new prefix, or the font was copied).
+
+    locale_lost: why the start cannot keep the player's locale (and so
     the prefix's regional settings), or None where it keeps it. scratch: a
     folder for the files that Wine's regedit reads and writes, where the
     temporary folders are on none of the prefix's drives. font: the fitting
     font to copy into a prefix that lacks one, by default the release's."""
     folder = fonts_folder(build)
+    # A prefix whose drives do not hold the folder (winetricks' sandbox
+    # takes drive Z: away) could not reach it: it gets no path there.
+    seen_as = windows_path(prefix.path, folder) if folder else None
+    if seen_as is None:
+        folder = None
     registry = wine_registry.Registry()
     if prefix.exists:
         try:
@@ -66,17 +75,18 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
             "to its defaults: %s." % locale_lost
         )
     added = []
-    plan = fonts.plan(registry, folder)
+    plan = fonts.plan(registry, folder, seen_as)
     if not plan.empty:
         try:
-            registry, summary = _apply(folder, wine, env, scratch)
+            registry, summary = _apply(folder, seen_as, wine, env, scratch)
         except (WineError, PreparationError) as error:
             messages.warn("The prefix %s could not be prepared for Japanese text (%s); opening the dialog anyway."
                           % (prefix.path, error))
-            return
+            return True
         if summary:
             added.append(summary)
     problem = None
+    copied = ""
     if not fonts.has_fitting_font(registry):
         copied, problem = _fitting_font_for(prefix, font)
         if copied:
@@ -85,6 +95,7 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
         messages.info("Prepared the Wine prefix %s for Japanese text: added %s." % (prefix.path, ", and ".join(added)))
     if problem:
         messages.warn(problem)
+    return not plan.empty or bool(copied)
 
 
 def _fitting_font_for(prefix: Prefix, font: Optional[str]) -> Tuple[str, Optional[str]]:
@@ -125,7 +136,7 @@ def _export(wine: List[str], env: Dict[str, str], scratch: str) -> wine_registry
         raise PreparationError("what Wine's regedit exported of the font settings could not be read: %s" % error)
 
 
-def _apply(folder: Optional[str], wine: List[str], env: Dict[str, str],
+def _apply(folder: Optional[str], seen_as: Optional[str], wine: List[str], env: Dict[str, str],
            scratch_parent: Optional[str]) -> Tuple[wine_registry.Registry, str]:
     """Imports what the live registry lacks; the registry read back, and
     what was added ("" when nothing was lacking after all)."""
@@ -135,7 +146,7 @@ def _apply(folder: Optional[str], wine: List[str], env: Dict[str, str],
         os.makedirs(scratch_parent, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="marquell-config.", dir=scratch_parent) as scratch:
         live = _export(wine, env, scratch)
-        fresh = fonts.plan(live, folder)
+        fresh = fonts.plan(live, folder, seen_as)
         if fresh.empty:
             return live, ""
         with open(os.path.join(scratch, "prepare.reg"), "wb") as file:
@@ -145,6 +156,6 @@ def _apply(folder: Optional[str], wine: List[str], env: Dict[str, str],
         lost = fonts.missing_faces(after, fresh.faces)
         if lost:
             raise PreparationError("the replacement for %s did not reach the prefix" % ", ".join(lost))
-        if fresh.path is not None and fonts.plan(after, folder).path is not None:
+        if fresh.path is not None and fonts.plan(after, folder, seen_as).path is not None:
             raise PreparationError("the font path did not reach the prefix")
         return after, fresh.summary()

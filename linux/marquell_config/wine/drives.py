@@ -10,14 +10,40 @@ from ..host import listdir
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import List
+    from typing import List, Optional, Tuple
+
+
+def drives(prefix: str) -> List[Tuple[str, str]]:
+    """The prefix's drives (dosdevices/c: and so on): each letter, upper
+    case, with its real folder."""
+    dosdevices = os.path.join(prefix, "dosdevices")
+    return [(name[0].upper(), os.path.realpath(os.path.join(dosdevices, name))) for name in listdir(dosdevices)
+            if len(name) == 2 and name[1] == ":" and os.path.isdir(os.path.join(dosdevices, name))]
 
 
 def drive_folders(prefix: str) -> List[str]:
-    """The real folders of the prefix's drives (dosdevices/c: and so on)."""
-    dosdevices = os.path.join(prefix, "dosdevices")
-    return [os.path.realpath(os.path.join(dosdevices, name)) for name in listdir(dosdevices)
-            if len(name) == 2 and name[1] == ":" and os.path.isdir(os.path.join(dosdevices, name))]
+    """The real folders of the prefix's drives."""
+    return [folder for _, folder in drives(prefix)]
+
+
+def _holds(folder: str, real: str) -> bool:
+    return real == folder or real.startswith(folder.rstrip("/") + "/")
+
+
+def windows_path(prefix: str, path: str) -> Optional[str]:
+    """path as the prefix's Windows programs see it: through drive Z:, the
+    whole file system, where the prefix has it (or is not made yet, when
+    Wine gives it one), else through the drive that holds it most closely;
+    None where no drive holds it."""
+    real = os.path.realpath(path)
+    if not os.path.isdir(os.path.join(prefix, "dosdevices")):
+        return "Z:" + real.replace("/", "\\")
+    holding = [(letter, folder) for letter, folder in drives(prefix) if _holds(folder, real)]
+    if not holding:
+        return None
+    letter, folder = min(holding, key=lambda drive: (drive[0] != "Z", -len(drive[1])))
+    rest = real[len(folder.rstrip("/")):]
+    return letter + ":" + (rest.replace("/", "\\") or "\\")
 
 
 # Characters that Windows allows in no file name: Wine 8 starts no program
@@ -34,7 +60,7 @@ def startable_from(prefix: str, path: str) -> bool:
     if not os.path.isdir(os.path.join(prefix, "dosdevices")):
         return True
     real = os.path.realpath(path)
-    return any(real == folder or real.startswith(folder.rstrip("/") + "/") for folder in drive_folders(prefix))
+    return any(_holds(folder, real) for folder in drive_folders(prefix))
 
 
 def scratch_folder(prefix: str) -> str:
