@@ -1,5 +1,8 @@
 """The catalogue of one home: the prefixes and Wine builds of every source
-(plain Wine, Steam and the game launchers), and the system's Wine."""
+(plain Wine and Wine's own menu entries, Steam, umu and the game
+launchers), and the system's Wine; and the search for the prefixes that
+hold Marquell's settings, which says, with what it found, what it could not
+search."""
 
 from __future__ import annotations
 
@@ -12,6 +15,8 @@ from .sources.lutris import Lutris
 from .sources.plain_wine import PlainWine
 from .sources.playonlinux import PlayOnLinux
 from .sources.steam import Steam
+from .sources.umu import Umu
+from .sources.wine_menus import WineMenus
 from .wine import prefix as prefixes
 from .wine.builds import WineBuild, other_system_builds, system_wine
 
@@ -24,6 +29,19 @@ if TYPE_CHECKING:
     from .wine.prefix import Prefix
 
 
+class Search:
+    """What the search for Marquell's settings found: prefixes, the prefixes
+    that hold them; problems, what it could not read, behind which such a
+    prefix may be; missing, what the sources list but is not there (a
+    library on a drive that is not mounted). Problems and missing are in
+    words for the player."""
+
+    def __init__(self, prefixes: List[Prefix], problems: List[str], missing: List[str]) -> None:
+        self.prefixes = prefixes
+        self.problems = problems
+        self.missing = missing
+
+
 class Catalogue:
     def __init__(self, home: Home, path: Optional[str]) -> None:
         self.home = home
@@ -34,19 +52,20 @@ class Catalogue:
             Steam(home),
             Lutris(home),
             Heroic(home),
+            Umu(home),
             Bottles(home),
             PlayOnLinux(home),
             CrossOver(home),
+            WineMenus(home),
         ]
-        self.unsearched: List[str] = []  # prefixes whose registry could not be read
+        self._search: Optional[Search] = None
         self._system: Optional[Tuple[Optional[WineBuild]]] = None
         self._builds: Optional[List[WineBuild]] = None
 
-    def problems(self) -> List[str]:
-        """What the search could not read, for the player: a prefix with
-        Marquell's settings may be behind it."""
-        found = [problem for source in self.sources for problem in source.problems]
-        return list(dict.fromkeys(found + self.unsearched))
+    def advice(self, game_launcher: Optional[str]) -> Optional[str]:
+        """What the player can do when no build here set up a prefix of
+        that game launcher's (its source's advice)."""
+        return next((source.ADVICE for source in self.sources if source.NAME == game_launcher), None)
 
     def _routes(self) -> Dict[str, List[Tuple[Source, Prefix]]]:
         """Every known prefix by its real path, with each route to it."""
@@ -65,20 +84,33 @@ class Catalogue:
                                                         routes.index(route)))
         return source.details(prefix.replace(path=path))
 
-    def marquell_prefixes(self) -> List[Prefix]:
+    def search(self) -> Search:
         """Every prefix in the usual places that holds Marquell's settings,
-        once each, by its real path."""
-        found = []
-        for real, routes in self._routes().items():
-            try:
-                holds = prefixes.holds_marquell(real)
-            except OSError as error:
-                self.unsearched.append("The Wine prefix %s could not be searched: its registry file %s cannot be "
-                                       "read (%s)." % (real, os.path.join(real, "user.reg"), error.strerror))
-                continue
-            if holds:
-                found.append(self._best(routes, real))
-        return found
+        once each, by its real path, with what could not be searched (the
+        search runs once)."""
+        if self._search is None:
+            found = []
+            unsearched = []  # prefixes whose registry could not be read
+            for real, routes in self._routes().items():
+                try:
+                    holds = prefixes.holds_marquell(real)
+                except OSError as error:
+                    unsearched.append("The Wine prefix %(prefix)s could not be searched: its registry file %(file)s "
+                                      "cannot be read (%(error)s)." % {"prefix": real, "error": error.strerror,
+                                                                       "file": os.path.join(real, "user.reg")})
+                    continue
+                if holds:
+                    found.append(self._best(routes, real))
+            problems = [problem for source in self.sources for problem in source.problems] + unsearched
+            missing = [missing for source in self.sources for missing in source.missing]
+            self._search = Search(found, list(dict.fromkeys(problems)), list(dict.fromkeys(missing)))
+        return self._search
+
+    def marquell_prefixes(self) -> List[Prefix]:
+        return self.search().prefixes
+
+    def problems(self) -> List[str]:
+        return self.search().problems
 
     def about(self, path: str) -> Prefix:
         """What is known of the prefix at path: the game launcher that

@@ -137,7 +137,7 @@ def test_the_systems_wine_runs_a_prefix_it_set_up(tmp_path, sketch):
     "STEAM_EXTRA_COMPAT_TOOLS_PATHS",
     "a manifest in compatibilitytools.d, install_path relative",
     "a manifest in compatibilitytools.d, install_path absolute",
-    "umu's folder in XDG_DATA_HOME",
+    "XDG_DATA_HOME's Steam, where umu puts the GE-Protons it downloads",
 ])
 def test_steams_compatibility_tools_are_found_where_steam_reads_them(tmp_path, sketch, place):
     home = tmp_path / "home"
@@ -161,7 +161,7 @@ def test_steams_compatibility_tools_are_found_where_steam_reads_them(tmp_path, s
                               manifest="beside", install_path=str(tmp_path / "opt" / "proton-ge"))
     else:
         env["XDG_DATA_HOME"] = str(tmp_path / "data")
-        tool = homes.add_tool(str(tmp_path / "data" / "umu" / "compatibilitytools"), "UMU-Proton-9.0", 1700000001,
+        tool = homes.add_tool(str(tmp_path / "data" / "Steam" / "compatibilitytools.d"), "GE-Proton9-20", 1700000001,
                               record)
     pfx = steam.add_game(480, "Spacewar", sketch)
     homes.stamp_prefix(pfx, "1700000001")

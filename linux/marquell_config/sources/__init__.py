@@ -1,7 +1,9 @@
-"""Where prefixes and Wine builds come from: plain Wine's own folders, Steam
-and the game launchers (Lutris, Heroic, Bottles, PlayOnLinux, CrossOver).
-Each is a Source, in a module of its own, which alone knows where its
-program keeps things and how it names them."""
+"""Where prefixes and Wine builds come from: plain Wine's own folders and
+the prefixes that Wine's own menu entries name, Steam, umu and the game
+launchers (Lutris, Heroic, Bottles, PlayOnLinux, CrossOver). Each is a
+Source, in a module of its own, which alone knows where its program keeps
+things, how it names them, and what a player can do when no build here set
+up one of its prefixes."""
 
 from __future__ import annotations
 
@@ -18,15 +20,23 @@ class Source:
     """The prefixes and builds of one home that one program keeps.
 
     NAME is the game launcher's name as the player knows it ("Steam",
-    "Lutris", ...), which its prefixes carry, or None for plain Wine."""
+    "Lutris", ...), which its prefixes carry, or None for plain Wine.
+    ADVICE, for a source with a NAME: what the player can do when none of
+    the builds here set up one of its prefixes (so that the build that did
+    sets it up again), in whole sentences."""
 
     NAME: Optional[str] = None
+    ADVICE: Optional[str] = None
 
     def __init__(self, home: Home) -> None:
         self.home = home
         # What could not be read, in words for the player: a prefix may be
         # behind it that the search misses.
         self.problems: List[str] = []
+        # What its settings list but is not there (a library on a drive
+        # that is not mounted), in words for the player: nothing can be
+        # behind it now, and the player may only need to plug a drive in.
+        self.missing: List[str] = []
 
     def prefixes(self) -> Iterator[Prefix]:
         """Its prefixes, as cheaply as they can be listed (there may be

@@ -30,6 +30,8 @@ if TYPE_CHECKING:
 
 class Bottles(Source):
     NAME = "Bottles"
+    ADVICE = ("Run a program once in that bottle from Bottles, so that its runner sets the prefix up, then run "
+              "this again; or install that runner again in Bottles' preferences.")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)

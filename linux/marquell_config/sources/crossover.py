@@ -15,6 +15,7 @@ if TYPE_CHECKING:
 
 class CrossOver(Source):
     NAME = "CrossOver"
+    ADVICE = "Start a program once in that bottle from CrossOver, then run this again."
 
     def prefixes(self) -> Iterator[Prefix]:
         for name, path in prefixes_in(self.home.join(".cxoffice")):

@@ -34,6 +34,8 @@ if TYPE_CHECKING:
 
 class Heroic(Source):
     NAME = "Heroic"
+    ADVICE = ("Start the game once from Heroic, so that its Wine or Proton sets the prefix up, then run this "
+              "again; or install that version again in Heroic's Wine Manager.")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)

@@ -19,6 +19,13 @@ runners/wine.yml does. Runners are <data>/runners/wine/<version> (Protons
 too since 0.5.20; runners/proton before), or where lutris.conf's runner_dir
 says. New games go to ~/Games/<slug> unless system.yml's game_path says
 otherwise.
+
+A game that runs through umu (its version "ge-proton", which current
+Lutris takes where none is set, or a Proton's) and that has no prefix of
+its own, named or around its program, gets none from Lutris: umu then
+takes ~/Games/<store> where the game comes from a store (Lutris gives umu
+the row's service as STORE, "humble" for humblebundle), else
+~/Games/umu/umu-default (lutris/util/wine/proton.py, umu's umu_run.py).
 """
 
 from __future__ import annotations
@@ -39,7 +46,9 @@ if TYPE_CHECKING:
 
 # The columns of pga.db's games that the launcher reads; every version of
 # Lutris since 0.5.2 has them, in an order that has changed.
-_COLUMNS = ("name", "runner", "directory", "installed", "configpath")
+_COLUMNS = ("name", "runner", "directory", "installed", "configpath", "service")
+# The version that stands for "the GE-Proton that umu provides".
+_UMU_VERSION = "ge-proton"
 
 
 class Installation:
@@ -65,6 +74,8 @@ class Installation:
 
 class Lutris(Source):
     NAME = "Lutris"
+    ADVICE = ("Start the game once from Lutris, so that its Wine runner sets the prefix up, then run this again; "
+              "or install that runner again in Lutris (Manage runners: Wine).")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)
@@ -73,29 +84,42 @@ class Lutris(Source):
                  (os.path.join(flatpak, "config"), os.path.join(flatpak, "data"))]
         self.installations = [Installation(home.expand(config), home.expand(data))
                               for config, data in dict.fromkeys(pairs)]
+        self._proton_folders: Optional[List[str]] = None
 
     def prefixes(self) -> Iterator[Prefix]:
         for lutris in self.installations:
             default = string(mapping(read_yaml(os.path.join(lutris.config, "runners", "wine.yml")).get("wine")),
                              "version")
-            for title, settings, folder in self._games(lutris):
+            # umu's prefix of the games without one of their own: the
+            # versions and names of the games that share it.
+            shared: Dict[str, Tuple[List[str], List[str]]] = {}
+            for title, settings, folder, service in self._games(lutris):
                 game = mapping(settings.get("game"))
                 version = string(mapping(settings.get("wine")), "version") or default
                 path = self._game_prefix(game, folder)
                 if path is not None:
                     yield Prefix(path, game_launcher=self.NAME, title=title, wanted_builds=[version] if version else [])
+                elif not string(game, "prefix") and self._runs_through_umu(version):
+                    path = prefix_inside(self._umu_prefix(service))
+                    if path is not None:
+                        versions, titles = shared.setdefault(path, ([], []))
+                        versions.append(version or _UMU_VERSION)
+                        titles.append(title)
+            for path, (versions, titles) in shared.items():
+                yield self._umu_games(path, versions, titles)
         for root in self._game_roots():
             for name, path in prefixes_in(root):
                 yield Prefix(path, game_launcher=self.NAME, title=name)
 
-    def _games(self, lutris: Installation) -> Iterator[Tuple[str, Dict[str, Any], Optional[str]]]:
-        """(title, settings, folder) of each Wine game of an installation."""
+    def _games(self, lutris: Installation) -> Iterator[Tuple[str, Dict[str, Any], Optional[str], Optional[str]]]:
+        """(title, settings, folder, service) of each Wine game of an
+        installation."""
         rows = self._library(lutris)
         if rows is None:
             for games in lutris.game_folders():
                 for name in listdir(games):
                     if name.endswith(".yml"):
-                        yield name[: -len(".yml")].rsplit("-", 1)[0], read_yaml(os.path.join(games, name)), None
+                        yield name[: -len(".yml")].rsplit("-", 1)[0], read_yaml(os.path.join(games, name)), None, None
             return
         for row in rows:
             if row.get("runner") != "wine" or not row.get("installed") or not row.get("configpath"):
@@ -103,9 +127,9 @@ class Lutris(Source):
             for games in lutris.game_folders():
                 file = os.path.join(games, "%s.yml" % row["configpath"])
                 if os.path.isfile(file):
-                    title = row.get("name")
+                    title, service = row.get("name"), row.get("service")
                     yield (title if isinstance(title, str) and title else str(row["configpath"]), read_yaml(file),
-                           row.get("directory"))
+                           row.get("directory"), service if isinstance(service, str) and service else None)
                     break
 
     def _library(self, lutris: Installation) -> Optional[List[Dict[str, Any]]]:
@@ -144,6 +168,36 @@ class Lutris(Source):
                 return None
             exe = os.path.join(self.home.expand(folder), exe)
         return _prefix_around(exe)
+
+    def _umu_games(self, path: str, versions: List[str], titles: List[str]) -> Prefix:
+        """umu's prefix at path of the games titles: the Proton that last
+        set it up (its config_info names it), then the Protons that the
+        games name."""
+        from .steam import proton_that_set_up  # only for a game that runs through umu
+
+        wanted = [proton_that_set_up(path)] + [version for version in versions if version != _UMU_VERSION]
+        return Prefix(path, game_launcher=self.NAME, title=", ".join(titles),
+                      wanted_builds=list(dict.fromkeys(build for build in wanted if build)))
+
+    def _runs_through_umu(self, version: Optional[str]) -> bool:
+        """Whether Lutris runs a game of this version through umu: the
+        GE-Proton that umu provides, or a Proton (a build with a proton
+        script) among its runners or Steam's."""
+        if version is None or version.casefold() == _UMU_VERSION:
+            return True
+        if self._proton_folders is None:
+            from .steam import Steam  # only for a game without a prefix of its own
+
+            self._proton_folders = [os.path.join(self.home.expand(lutris.runners()), kind)
+                                    for lutris in self.installations for kind in ("wine", "proton")]
+            self._proton_folders += [os.path.join(steamapps, "common") for steamapps in Steam(self.home).steamapps()]
+        return any(os.path.isfile(os.path.join(folder, version, "proton")) for folder in self._proton_folders)
+
+    def _umu_prefix(self, service: Optional[str]) -> str:
+        """The prefix that umu takes for a game without one of its own."""
+        if service:
+            return self.home.join("Games", "humble" if service == "humblebundle" else service)
+        return self.home.join("Games", "umu", "umu-default")
 
     def _game_roots(self) -> List[str]:
         """~/Games, and where system.yml's game_path puts new games."""

@@ -35,6 +35,8 @@ def settings(prefix: str) -> Dict[str, str]:
 
 class PlayOnLinux(Source):
     NAME = "PlayOnLinux"
+    ADVICE = ("Start the program once from PlayOnLinux, so that its Wine version sets the prefix up, then run "
+              "this again; or install that Wine version again in PlayOnLinux.")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)

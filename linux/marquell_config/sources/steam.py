@@ -17,11 +17,20 @@ them, read as Steam reads its files:
   /usr/share/steam/compatibilitytools.d and /usr/local/share/steam/...; a
   tool there is described by a compatibilitytool.vdf manifest in its folder
   or by a manifest lying in the tools' folder itself, whose install_path is
-  ".", a path relative to the manifest or an absolute one. umu, which
-  Lutris and Heroic run Protons with, keeps its own in
-  $XDG_DATA_HOME/Steam/compatibilitytools.d and $XDG_DATA_HOME/umu/...
+  ".", a path relative to the manifest or an absolute one; also
+  $XDG_DATA_HOME/Steam/compatibilitytools.d, where umu puts the Protons it
+  downloads for Steam's use too.
+- A library that libraryfolders.vdf lists but whose folder holds no
+  steamapps folder (a drive that is not mounted) is missing, which is said,
+  not a problem: nothing can be searched behind it.
 - A game's name is in its library's appmanifest_APPID.acf (AppState/name,
-  or AppState/UserConfig/name in old ones). The Proton that last set a
+  or AppState/UserConfig/name in old ones). A game added with "Add a
+  Non-Steam Game" has none: its name is in the binary
+  userdata/<user>/config/shortcuts.vdf, "shortcuts" { "0" { "appid"
+  "AppName" "Exe" ... } }, where appid is a signed 32-bit number whose
+  unsigned form names its compatdata folder (Steam before 2022 wrote no
+  appid: the folder is then named from the CRC-32 of Exe and AppName, as
+  protontricks reads it). The Proton that last set a
   prefix up names its own folder in compatdata/APPID/config_info (Proton
   5.13 and later); the tool that Steam runs the game with is config.vdf's
   CompatToolMapping for the game, else for every game ("0"), by its
@@ -44,6 +53,7 @@ TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, Iterator, List, Optional, Tuple
 
+    from ..formats import binary_vdf
     from ..host import Home
 
 _FLATPAK = ".var/app/com.valvesoftware.Steam"
@@ -101,12 +111,15 @@ class Steam(Source):
     """The Steam installations of one home, read once."""
 
     NAME = "Steam"
+    ADVICE = ("Start the game once from Steam, so that its Proton sets the prefix up, then run this again; or "
+              "install that Proton again in Steam.")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)
         self._roots: Optional[List[str]] = None
         self._libraries: Optional[List[str]] = None
         self._steamapps: Optional[List[str]] = None
+        self._shortcuts: Optional[Dict[int, str]] = None
 
     def roots(self) -> List[str]:
         """Each Steam installation once, by its real path."""
@@ -128,13 +141,19 @@ class Steam(Source):
         library itself, and lists the others in its libraryfolders.vdf."""
         if self._libraries is None:
             seen: Dict[str, None] = {}
+            missing: Dict[str, None] = {}
             for root in self.roots():
                 seen.setdefault(root)
                 for listed in self._library_folders(root):
                     real = os.path.realpath(existing_path(listed))
                     if steamapps_folders(real):
                         seen.setdefault(real)
+                    else:
+                        missing.setdefault(listed)
             self._libraries = list(seen)
+            self.missing += ["The Steam library %(library)s, which Steam lists, is not there; if it is on a drive, "
+                             "plug the drive in (or mount it) and start this again." % {"library": library}
+                             for library in missing if os.path.realpath(existing_path(library)) not in seen]
         return self._libraries
 
     def steamapps(self) -> List[str]:
@@ -202,7 +221,9 @@ class Steam(Source):
         if manifest is not None:
             name = manifest.find("AppState", "name") or manifest.find("AppState", "UserConfig", "name")
             title = name if isinstance(name, str) and name else None
-        wanted = [folder for folder in (_proton_of(prefix.origin),) if folder]
+        if title is None and app.isdigit():
+            title = self._shortcut_names().get(int(app))
+        wanted = [folder for folder in (proton_that_set_up(prefix.origin),) if folder]
         for tool in self._compat_tools(app):
             wanted.append(self._valve_tool_folder(tool) or tool)
         return prefix.replace(title=title, wanted_builds=list(dict.fromkeys(wanted)))
@@ -215,6 +236,29 @@ class Steam(Source):
             except (OSError, steam_vdf.FormatError):
                 continue
         return None
+
+    def _shortcut_names(self) -> Dict[int, str]:
+        """The names of the games added with "Add a Non-Steam Game", by
+        the number of their compatdata folder, from every user's
+        shortcuts.vdf in every installation (read once)."""
+        if self._shortcuts is None:
+            from ..formats import binary_vdf  # only where a prefix of Steam's holds the settings
+
+            self._shortcuts = {}
+            for root in self.roots():
+                for user in listdir(os.path.join(root, "userdata")):
+                    try:
+                        shortcuts = binary_vdf.load(os.path.join(root, "userdata", user, "config", "shortcuts.vdf"))
+                    except (OSError, binary_vdf.FormatError):
+                        continue
+                    entries = shortcuts.block("shortcuts")
+                    for _, entry in entries.items if entries is not None else ():
+                        if isinstance(entry, binary_vdf.Block):
+                            name = entry.string("AppName")
+                            app = _shortcut_app(entry, name)
+                            if name and app is not None:
+                                self._shortcuts.setdefault(app, name)
+        return self._shortcuts
 
     def _compat_tools(self, app: str) -> List[str]:
         """The tools that config.vdf's CompatToolMapping names for the game,
@@ -283,19 +327,18 @@ class Steam(Source):
                     if build is not None:
                         yield build
         for tools in self.tool_folders():
-            yield from _tools_in(tools, self.NAME)
+            yield from tools_in(tools, self.NAME)
 
     def tool_folders(self) -> List[str]:
         roots = [self.home.join(".steam", "root")] + self.roots()
         extra = [path for path in self.home.env.get("STEAM_EXTRA_COMPAT_TOOLS_PATHS", "").split(":")
                  if os.path.isabs(path)]
-        umu = self.home.data_folders("Steam", "compatibilitytools.d") + self.home.data_folders("umu",
-                                                                                            "compatibilitytools")
-        folders = [os.path.join(root, "compatibilitytools.d") for root in roots] + extra + umu + list(_SYSTEM_TOOLS)
+        data = self.home.data_folders("Steam", "compatibilitytools.d")
+        folders = [os.path.join(root, "compatibilitytools.d") for root in roots] + extra + data + list(_SYSTEM_TOOLS)
         return list(dict.fromkeys(os.path.realpath(folder) for folder in folders))
 
 
-def _tools_in(tools: str, owner: str) -> Iterator[WineBuild]:
+def tools_in(tools: str, owner: str) -> Iterator[WineBuild]:
     """The tools of one tools' folder: those its manifests describe, and
     folders with a proton script of their own."""
     described = set()
@@ -325,6 +368,22 @@ def _tools_in(tools: str, owner: str) -> Iterator[WineBuild]:
                 yield build
 
 
+def _shortcut_app(entry: binary_vdf.Block, name: Optional[str]) -> Optional[int]:
+    """The number of a non-Steam game's compatdata folder: its appid, a
+    signed 32-bit number, taken unsigned; without one, the high half of
+    the id that Steam gave such a game before, the CRC-32 of its Exe and
+    AppName with the top bit set."""
+    appid = entry.integer("appid")
+    if appid is not None:
+        return appid & 0xFFFFFFFF
+    exe = entry.string("Exe")
+    if exe is None or name is None:
+        return None
+    import zlib  # only for a shortcut of an old Steam
+
+    return zlib.crc32((exe + name).encode("utf-8")) | 0x80000000
+
+
 def _manifest_tool(path: str) -> Optional[Tuple[str, str, str]]:
     """(internal name, display name, install path) of the first tool that a
     compatibilitytool.vdf describes, for Windows programs on Linux."""
@@ -343,7 +402,7 @@ def _manifest_tool(path: str) -> Optional[Tuple[str, str, str]]:
     return internal, entry.string("display_name") or "", entry.string("install_path") or "."
 
 
-def _proton_of(compat_folder: str) -> Optional[str]:
+def proton_that_set_up(compat_folder: str) -> Optional[str]:
     """The Proton folder that last set up a game's prefix, as its
     config_info names it: its second line is the Proton's fonts folder,
     <Proton>/files/share/fonts/ (dist/ in older ones)."""

@@ -1,0 +1,64 @@
+"""umu-launcher (umu-run), which runs a game with a Proton outside Steam,
+as Lutris and Heroic do for their Proton games, and its prefixes and
+Protons, as its umu_run.py and umu_consts.py keep them:
+
+- A game's prefix is $WINEPREFIX where that is set, else ~/Games/$STORE
+  where STORE is, else ~/Games/umu/$GAMEID, umu-default when no GAMEID is
+  given (which is what Lutris gives a Proton game that has no prefix of its
+  own). The folder is a prefix and Proton's compatibility data folder at
+  once: its pfx is a link to the folder itself, and the Proton that sets it
+  up writes its config_info there, naming its own folder, as in Steam.
+- The Protons that it downloads are in $XDG_DATA_HOME/umu/compatibilitytools
+  (UMU-Latest and such) and $XDG_DATA_HOME/Steam/compatibilitytools.d
+  (GE-Proton, UMU-Proton: Steam's own tools folder, read there); with
+  UMU_FOLDERS_PATH set, in its umu/compatibilitytools and
+  Steam/compatibilitytools.d instead.
+
+Only ~/Games/umu is its own: the other prefixes are named by the settings
+of whoever ran umu (Lutris, Heroic, the player's WINEPREFIX).
+"""
+
+from __future__ import annotations
+
+import os
+
+from ..wine.prefix import Prefix, prefixes_in
+from . import Source
+from .steam import proton_that_set_up, tools_in
+
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
+if TYPE_CHECKING:
+    from typing import Iterator, List
+
+    from ..wine.builds import WineBuild
+
+
+class Umu(Source):
+    NAME = "umu"
+    ADVICE = ("Start the game once with umu-run, or from the game launcher that runs it through umu (such as Lutris "
+              "or Heroic), so that its Proton sets the prefix up, then run this again; or install that Proton "
+              "again.")
+
+    def prefixes_folder(self) -> str:
+        return self.home.join("Games", "umu")
+
+    def prefixes(self) -> Iterator[Prefix]:
+        for name, path in prefixes_in(self.prefixes_folder()):
+            yield Prefix(path, game_launcher=self.NAME, title=name, origin=path)
+
+    def details(self, prefix: Prefix) -> Prefix:
+        """The Proton that last set the prefix up, as its config_info
+        names it."""
+        proton = proton_that_set_up(prefix.origin) if prefix.origin else None
+        return prefix.replace(wanted_builds=[proton]) if proton else prefix
+
+    def tool_folders(self) -> List[str]:
+        chosen = self.home.env.get("UMU_FOLDERS_PATH", "")
+        if os.path.isabs(chosen):
+            return [os.path.join(chosen, "umu", "compatibilitytools"), os.path.join(chosen, "Steam",
+                                                                                   "compatibilitytools.d")]
+        return self.home.data_folders("umu", "compatibilitytools")
+
+    def builds(self) -> Iterator[WineBuild]:
+        for folder in self.tool_folders():
+            yield from tools_in(folder, self.NAME)
