@@ -1,9 +1,12 @@
-"""Which Wine build runs a prefix.
+"""Which Wine build runs a prefix, and why: the one decision that keeps a
+game's prefix as its game launcher set it up.
 
-The one whose wine.inf carries the prefix's time stamp set the prefix up,
+The build whose wine.inf carries the prefix's time stamp set the prefix up,
 and starts in it without updating it. Where several carry it (copies of one
-build), the one that the prefix's game launcher names for it is taken, then
-one of that game launcher's own, then the system's.
+build), TIE_BREAKS decides, in its order; the hints of the prefix's game
+launcher (in the order its source gives them) and the order in which the
+catalogue lists the builds are the data it works on, not rules of their
+own.
 """
 
 from __future__ import annotations
@@ -15,41 +18,83 @@ from .prefix import Prefix, update_stamp
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import List, Optional, Tuple
+    from typing import Callable, List, Optional, Sequence, Tuple
 
 
 class BuildChoice:
-    """The build for a prefix, the prefix's stamp, and whether the build
-    updates the prefix before it runs anything there (the Wine on the PATH
-    for a prefix that another Wine set up)."""
+    """The build for a prefix (None where none may run it), the prefix's
+    stamp (None for a new prefix or one without .update-timestamp), whether
+    the build updates the prefix before it runs anything there (the Wine on
+    the PATH for a prefix that another Wine set up), and why it was chosen,
+    in words for the player."""
 
-    def __init__(self, build: Optional[WineBuild], stamp: Optional[str], updates_prefix: bool = False) -> None:
+    def __init__(self, build: Optional[WineBuild], stamp: Optional[str], why: str,
+                 updates_prefix: bool = False) -> None:
         self.build = build
         self.stamp = stamp
+        self.why = why
         self.updates_prefix = updates_prefix
 
 
 def matches(build: WineBuild, wanted: str) -> bool:
-    """Whether a game launcher's name or path for a build means this one."""
+    """Whether a game launcher's name or path for a build means this one.
+    A path means the build whose folder or root holds it, both sides taken
+    through their links (the path as the game launcher wrote it, the build
+    as it was found)."""
     if wanted == SYSTEM:
         return build.owner == SYSTEM
     if os.sep in wanted:
         real = os.path.realpath(wanted)
-        return any(real == folder or real.startswith(folder + os.sep) for folder in (build.folder, build.root))
+        return any(real == folder or real.startswith(folder + os.sep)
+                   for folder in {os.path.realpath(build.folder), os.path.realpath(build.root)})
     names = {name.casefold() for name in [build.name, os.path.basename(build.folder)] + build.aliases}
     return wanted.casefold() in names
 
 
-def _rank(build: WineBuild, prefix: Prefix, index: int) -> Tuple[int, bool, int]:
-    hinted = [i for i, wanted in enumerate(prefix.wanted_builds) if matches(build, wanted)]
-    own = build.owner == (prefix.game_launcher or SYSTEM)
-    return (hinted[0] if hinted else len(prefix.wanted_builds), not own, index)
+class _Candidate:
+    def __init__(self, build: WineBuild, prefix: Prefix, index: int) -> None:
+        self.build = build
+        self.hint = next((i for i, wanted in enumerate(prefix.wanted_builds) if matches(build, wanted)),
+                         len(prefix.wanted_builds))
+        self.own = build.owner == (prefix.game_launcher or SYSTEM)
+        self.index = index
 
 
-def best(builds: List[WineBuild], prefix: Prefix) -> Optional[WineBuild]:
+# Among builds that may run the prefix, best first: each tie-break is a
+# rule for the player and a key, smaller is better; a later one counts only
+# where all before it are equal.
+TIE_BREAKS: Tuple[Tuple[str, Callable[[_Candidate], int]], ...] = (
+    ("the first build that the prefix's game launcher names for it", lambda candidate: candidate.hint),
+    ("one of the prefix's game launcher's own builds", lambda candidate: 0 if candidate.own else 1),
+    ("the Wine that \"wine\" starts on the PATH", lambda candidate: 0 if candidate.build.command else 1),
+    ("the build found first", lambda candidate: candidate.index),
+)
+
+
+def _key(candidate: _Candidate) -> Tuple[int, ...]:
+    return tuple(key(candidate) for _, key in TIE_BREAKS)
+
+
+def best(builds: Sequence[WineBuild], prefix: Prefix) -> Tuple[Optional[WineBuild], str]:
+    """The best of builds for prefix, and the tie-break that chose it
+    ("" where there was one build alone)."""
     if not builds:
-        return None
-    return min(builds, key=lambda build: _rank(build, prefix, builds.index(build)))
+        return None, ""
+    candidates = sorted((_Candidate(build, prefix, index) for index, build in enumerate(builds)), key=_key)
+    if len(candidates) == 1:
+        return candidates[0].build, ""
+    first, second = _key(candidates[0]), _key(candidates[1])
+    rule = next(name for (name, _), mine, theirs in zip(TIE_BREAKS, first, second) if mine != theirs)
+    return candidates[0].build, rule
+
+
+def _among(count: int, rule: str, which: str) -> str:
+    """Why the best of count builds was chosen, by the tie-break rule
+    ("" for a build alone); which says what the builds are."""
+    if not rule:
+        return "as the only build here %(which)s" % {"which": which}
+    return "chosen among the %(count)d builds here %(which)s as %(rule)s" % {"count": count, "which": which,
+                                                                            "rule": rule}
 
 
 def choose_build(prefix: Prefix, named: bool, builds: List[WineBuild], system: Optional[WineBuild]) -> BuildChoice:
@@ -58,17 +103,31 @@ def choose_build(prefix: Prefix, named: bool, builds: List[WineBuild], system: O
     player named the prefix in WINEPREFIX, in which case (and for plain
     Wine's prefixes) the Wine on the PATH runs it, as plain "wine" would."""
     if not prefix.exists:
-        return BuildChoice(system, None)
+        return BuildChoice(system, None, "a new prefix, which the Wine on the PATH makes")
     stamp = update_stamp(prefix.path)
     if stamp == "disable":
         # Wine never updates such a prefix: the game launcher's own build
         # if it names one, else the Wine on the PATH.
         hinted = [build for build in builds if any(matches(build, wanted) for wanted in prefix.wanted_builds)]
-        return BuildChoice(best(hinted, prefix) or system or best(builds, prefix), stamp)
-    if stamp:
-        found = best([build for build in builds if build.stamp() == stamp], prefix)
+        found, rule = best(hinted, prefix)
         if found is not None:
-            return BuildChoice(found, stamp)
+            return BuildChoice(found, stamp, "Wine never updates this prefix, and its game launcher names this build, "
+                                             + _among(len(hinted), rule, "that it names"))
+        if system is not None:
+            return BuildChoice(system, stamp, "Wine never updates this prefix, and its game launcher names no build "
+                                              "here, so the Wine on the PATH")
+        found, rule = best(builds, prefix)
+        return BuildChoice(found, stamp, "Wine never updates this prefix, and there is no Wine on the PATH, so the "
+                                         "build " + _among(len(builds), rule, "there is"))
+    if stamp:
+        stamped = [build for build in builds if build.stamp() == stamp]
+        found, rule = best(stamped, prefix)
+        if found is not None:
+            return BuildChoice(found, stamp, "the build that set the prefix up, "
+                                             + _among(len(stamped), rule, "whose wine.inf carries its stamp"))
     if prefix.game_launcher is None or named:
-        return BuildChoice(system, stamp, updates_prefix=system is not None)
-    return BuildChoice(None, stamp)
+        return BuildChoice(system, stamp, "no build here set the prefix up, and the prefix is %(whose)s, so the Wine "
+                                          "on the PATH, as plain wine would" % {
+                                              "whose": "named in WINEPREFIX" if named else "plain Wine's"},
+                           updates_prefix=system is not None)
+    return BuildChoice(None, stamp, "no build here set the prefix up")
