@@ -15,3 +15,7 @@ only for type checkers ("if TYPE_CHECKING:"), as typing and the re module
 that it brings would cost every start several milliseconds. mypy checks
 them (tools/check-python).
 """
+
+# The release's version; ./release refuses to pack a package whose version
+# is not the one that CMakeLists.txt's project() gives the release.
+VERSION = "1.0"

@@ -7,9 +7,11 @@ from __future__ import annotations
 import os
 import sys
 
+from . import VERSION
 from .catalogue import Catalogue
 from .host import Home
-from .plan import Refusal, make_plan
+from .plan import make_plan
+from .player.refusals import Refusal
 from .player import display
 from .player.commands import launcher_path
 from .player.messages import Messages, for_this_start
@@ -20,18 +22,23 @@ if TYPE_CHECKING:
 
 
 USAGE = """\
-Usage: marquell-config [--dry-run | --add-to-menu | --remove-from-menu]
+Usage: marquell-config [--dry-run | --add-to-menu | --remove-from-menu | --version]
 
 Opens MarquellConfig, the editor of Marquell's start-up settings, under
 Wine, in the Wine prefix that holds those settings:
 - WINEPREFIX, when set, names the prefix (a Steam game's compatdata folder
   stands for its pfx prefix).
-- Otherwise the prefixes of Wine, winetricks, Steam, Lutris, Heroic,
-  Bottles, PlayOnLinux and CrossOver that hold Marquell's settings are looked
-  for (in the XDG base folders too). One: it is used. Several: they are
-  listed (or offered in a dialog when not started from a terminal), and
-  WINEPREFIX names the one to edit. None: Wine's default prefix ~/.wine is
-  used, unless something could not be searched.
+- Otherwise the prefixes of Wine, winetricks, Steam (its non-Steam games
+  too), umu, Lutris, Heroic, Bottles, PlayOnLinux and CrossOver, and those
+  that Wine's own menu entries name, that hold Marquell's settings are
+  looked for (in the XDG base folders too). One: it is used. Several: they
+  are listed (or offered in a dialog when not started from a terminal), and
+  WINEPREFIX names the one to edit. None: Wine's default prefix ~/.wine,
+  never without a word: from the desktop a dialog asks first; from a
+  terminal an existing ~/.wine is used with a warning, and a missing one is
+  not made (name it in WINEPREFIX to make it). A Steam library that is not
+  there (a drive not mounted) is named; where something could not be read,
+  it stops instead.
 It runs the dialog with the Wine build that set the prefix up (the one whose
 wine.inf carries the prefix's .update-timestamp: a Proton, a launcher's
 runner or the system's Wine), so that nothing in the prefix is updated. A
@@ -47,15 +54,27 @@ what is missing), and the program runs with code page 932: the
 MARQUELL_VIRTUAL_DESKTOP=WIDTHxHEIGHT shows it in a Wine virtual desktop of
 that size, for displays without a window manager. MARQUELL_MESSAGES=terminal
 keeps its messages on standard error when no terminal is there.
-With --dry-run it only says which prefix, program and Wine it would use, and
-changes nothing; it opens no dialog.
+With --dry-run it only says which prefix, program and Wine it would use,
+how it found the prefix, and which Wine build runs it and why, in
+"key: value" lines, and changes nothing; it opens no dialog.
 With --add-to-menu it adds MarquellConfig, with its icon, to your desktop's
 menu (a desktop entry that starts this launcher where it lies, in
 ~/.local/share/applications or XDG_DATA_HOME's), from where Steam's "Add a
 Non-Steam Game" can add it too; not from a temporary folder. With
 --remove-from-menu it takes out what that wrote, and nothing else.
-Exits with Wine's exit status, 0 when the choice of prefix was cancelled, or
-1 when it refused to start, with nothing changed."""
+--version prints the release's version.
+Exit status:
+  0  the dialog ran and ended, or you cancelled the choice of prefix or
+     said no to Wine's default prefix;
+  1  it refused to start, and nothing was changed;
+  2  the arguments were wrong;
+  3  Wine failed after the prefix may have been changed (prepared for
+     Japanese text, or made or updated by Wine): Wine could not be started
+     after the preparation had changed the prefix, or it ran and ended
+     with status 1, 2 or 3, which would read as one of these;
+  any other: Wine's own status (it ran and ended so), or 128 and the
+     number of the signal that ended it.
+The line on standard error says which."""
 
 
 def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = None) -> int:
@@ -63,6 +82,9 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
     env = dict(os.environ if environ is None else environ)
     if args in (["-h"], ["--help"]):
         print(USAGE)
+        return 0
+    if args == ["--version"]:
+        print("marquell-config %s" % VERSION)
         return 0
     dry_run = args == ["--dry-run"]
     menu = args in (["--add-to-menu"], ["--remove-from-menu"])
@@ -84,15 +106,20 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
         import traceback
 
         messages.refuse(
-            "The launcher stopped on an error of its own, which is a fault to report (with this text) to the "
-            "makers of MarquellConfig:\n%s" % traceback.format_exc().rstrip())
+            "The launcher (marquell-config %(version)s) stopped on an error of its own, which is a fault to report "
+            "(with this text) to the makers of MarquellConfig:\n%(traceback)s"
+            % {"version": VERSION, "traceback": traceback.format_exc().rstrip()})
         return 1
 
 
 def start(env: Dict[str, str], home: Home, dry_run: bool, no_display: Optional[str], messages: Messages,
           launcher: str) -> int:
     """A start: its plan, then, unless it is a dry run, its run."""
-    plan = make_plan(env, Catalogue(home, env.get("PATH")), messages, launcher)
+    if no_display is not None and not dry_run:
+        # Before the plan, which may ask the player.
+        messages.refuse(no_display + " Nothing was changed.")
+        return 1
+    plan = make_plan(env, Catalogue(home, env.get("PATH")), messages, launcher, dry_run)
     if isinstance(plan, Refusal):
         if plan.quiet:
             messages.info(plan.text)
@@ -102,9 +129,6 @@ def start(env: Dict[str, str], home: Home, dry_run: bool, no_display: Optional[s
     if dry_run:
         print(plan)
         return 0
-    if no_display is not None:
-        messages.refuse(no_display + " Nothing was changed.")
-        return 1
     from .run import run  # not needed for a dry run
 
     return run(plan, env, messages)

@@ -9,7 +9,8 @@ import os
 from . import release
 from .player.commands import quote, with_prefix
 from .player.messages import Cancelled
-from .wine.build_choice import choose_build
+from .player.refusals import Refusal
+from .wine.build_choice import BuildChoice, choose_build
 from .wine.drives import scratch_folder, startable_from
 from .wine.prefix import Prefix, architecture, prefix_inside, unusable
 
@@ -23,10 +24,11 @@ if TYPE_CHECKING:
 
 
 class Plan:
-    """prefix: the prefix, with what is known of its game launcher.
-    build: the Wine build that runs it; updates_prefix, whether that build
-    updates the prefix first (the Wine on the PATH in a prefix that another
-    Wine set up).
+    """prefix: the prefix, with what is known of its game launcher, and
+    found_as, how it was found (for the player).
+    choice: the Wine build that runs it and why (its build, the prefix's
+    stamp, whether the build updates the prefix first: the Wine on the PATH
+    in a prefix that another Wine set up).
     win64: whether the 64-bit program runs; program, its path.
     copy_to: where the program is copied to first, in a prefix whose drives
     do not hold the release's folder (Wine starts programs only from them),
@@ -34,13 +36,23 @@ class Plan:
     where the preparation's files go when the prefix's drives do not hold
     the temporary folders.
     wine: the command that starts Windows programs in the prefix; command,
-    the whole command that opens the dialog."""
+    the whole command that opens the dialog.
 
-    def __init__(self, prefix: Prefix, build: WineBuild, updates_prefix: bool, win64: bool, program: str,
+    Printed, it is the lines of a dry run, "key: value" each, for scripts
+    too: prefix, program, copied to, wine (these first, as they always
+    were), then how the prefix was found and whether it is a new one, and
+    the build: its owner, name and folder, the prefix's stamp, the hints of
+    its game launcher in order, why it was chosen, and whether it updates
+    the prefix."""
+
+    def __init__(self, prefix: Prefix, found_as: str, choice: BuildChoice, win64: bool, program: str,
                  copy_to: Optional[str], scratch: Optional[str], wine: List[str], command: List[str]) -> None:
+        assert choice.build is not None
         self.prefix = prefix
-        self.build = build
-        self.updates_prefix = updates_prefix
+        self.found_as = found_as
+        self.choice = choice
+        self.build: WineBuild = choice.build
+        self.updates_prefix = choice.updates_prefix
         self.win64 = win64
         self.program = program
         self.copy_to = copy_to
@@ -53,18 +65,19 @@ class Plan:
         if self.copy_to:
             lines.append("copied to: %s" % self.copy_to)
         lines.append("wine: %s" % " ".join(quote(word) for word in self.wine))
+        hints = self.prefix.wanted_builds
+        lines += [
+            "prefix found as: %s" % self.found_as,
+            "new prefix: %s" % ("no" if self.prefix.exists else "yes, Wine makes it"),
+            "build owner: %s" % self.build.owner,
+            "build name: %s" % self.build.name,
+            "build folder: %s" % self.build.folder,
+            "prefix stamp: %s" % (self.choice.stamp or "none"),
+            "build hints: %s" % (", ".join('"%s"' % hint for hint in hints) if hints else "none"),
+            "build chosen as: %s" % self.choice.why,
+            "updates the prefix: %s" % ("yes, before it starts anything there" if self.updates_prefix else "no"),
+        ]
         return "\n".join(lines)
-
-
-class Refusal:
-    """Why there is no plan: what the player reads, and the exit status.
-    A quiet one is an answer of the player's (a choice cancelled), said on
-    the terminal alone."""
-
-    def __init__(self, text: str, status: int = 1, quiet: bool = False) -> None:
-        self.text = text
-        self.status = status
-        self.quiet = quiet
 
 
 def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str]]:
@@ -90,26 +103,38 @@ def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str
     return path, None, None
 
 
-def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str) -> Union[Prefix, Refusal]:
-    """The prefix to use when WINEPREFIX names none."""
-    found = catalogue.marquell_prefixes()
-    problems = catalogue.problems()
-    if not found:
+def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
+                  dry_run: bool) -> Union[Tuple[Prefix, str], Refusal]:
+    """The prefix to use when WINEPREFIX names none, and how it was found."""
+    search = catalogue.search()
+    if not search.prefixes:
         default = catalogue.plain.default_prefix()
-        if problems:
+        if search.problems:
             return Refusal(
-                "No Wine prefix with Marquell's settings was found, but not everything could be searched:\n%s\n"
-                "The prefix you want may be behind that, so %s was not used. Put it right, or name the prefix "
-                "to edit in WINEPREFIX, for example:\n    %s" % (_listed(problems), default, with_prefix(default, launcher))
+                "No Wine prefix with Marquell's settings was found, but not everything could be searched:\n"
+                "%(problems)s\nThe prefix you want may be behind that, so %(prefix)s was not used.%(missing)s Put it "
+                "right, or name the prefix to edit in WINEPREFIX, for example:\n    %(command)s"
+                % {"problems": _listed(search.problems), "prefix": default, "command": with_prefix(default, launcher),
+                   "missing": "".join(" " + sentence for sentence in search.missing)}
             )
-        messages.info("No Wine prefix with Marquell's settings was found; using Wine's default prefix %s." % default)
-        return Prefix(default)
-    if problems:
-        messages.warn("Not everything could be searched for prefixes with Marquell's settings:\n%s"
-                      % _listed(problems))
+        if catalogue.system_wine() is None and not Prefix(default).exists:
+            from .player.refusals import no_wine
+
+            return Refusal(no_wine(Prefix(default), None, None, launcher))  # which is the first thing to mend
+        from .fallback import fallback  # only where nothing was found
+
+        return fallback(default, search.missing, messages, launcher, dry_run)
+    if search.problems:
+        messages.warn("Not everything could be searched for prefixes with Marquell's settings:\n%(problems)s"
+                      % {"problems": _listed(search.problems)})
+    if search.missing:
+        # Said, but not in a dialog: a library that was removed long ago
+        # would show it at every start.
+        messages.info(" ".join(search.missing))
+    found = search.prefixes
     if len(found) == 1:
-        messages.info("Using the Wine prefix %s, which holds Marquell's settings." % found[0].path)
-        return found[0]
+        messages.info("Using the Wine prefix %(prefix)s, which holds Marquell's settings." % {"prefix": found[0].path})
+        return found[0], "the one prefix that holds Marquell's settings"
     options = [(prefix.path, _kept_by(prefix)) for prefix in found]
     try:
         picked = messages.choose("Several Wine prefixes hold Marquell's settings. Which one do you want to edit?",
@@ -118,12 +143,12 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str) -> Un
         return Refusal("No prefix was chosen; nothing was started.", status=0, quiet=True)
     for prefix in found:
         if prefix.path == picked:
-            messages.info("Using the Wine prefix %s, which you picked." % prefix.path)
-            return prefix
+            messages.info("Using the Wine prefix %(prefix)s, which you picked." % {"prefix": prefix.path})
+            return prefix, "picked among the prefixes that hold Marquell's settings"
     listing = "\n".join("    %s (%s)" % option for option in options)
     return Refusal(
-        "Several Wine prefixes hold Marquell's settings:\n%s\nName the one to edit in WINEPREFIX, for example:\n    %s"
-        % (listing, with_prefix(found[0].path, launcher))
+        "Several Wine prefixes hold Marquell's settings:\n%(listing)s\nName the one to edit in WINEPREFIX, for "
+        "example:\n    %(command)s" % {"listing": listing, "command": with_prefix(found[0].path, launcher)}
     )
 
 
@@ -136,19 +161,19 @@ def _kept_by(prefix: Prefix) -> str:
     return "%s: %s" % (owner, prefix.title) if prefix.title else owner
 
 
-def _the_prefix(env: Dict[str, str], catalogue: Catalogue, messages: Messages,
-                launcher: str) -> Union[Tuple[Prefix, bool], Refusal]:
-    """The prefix of this start, and whether the player named it in
-    WINEPREFIX."""
+def _the_prefix(env: Dict[str, str], catalogue: Catalogue, messages: Messages, launcher: str,
+                dry_run: bool) -> Union[Tuple[Prefix, str, bool], Refusal]:
+    """The prefix of this start, how it was found, and whether the player
+    named it in WINEPREFIX."""
     if not env.get("WINEPREFIX"):
-        found = _found_prefix(catalogue, messages, launcher)
-        return found if isinstance(found, Refusal) else (found, False)
+        found = _found_prefix(catalogue, messages, launcher, dry_run)
+        return found if isinstance(found, Refusal) else (found[0], found[1], False)
     path, note, refusal = named_prefix(env["WINEPREFIX"])
     if refusal is not None or path is None:
         return Refusal(str(refusal))
     if note:
         messages.info(note)
-    return catalogue.about(path), True
+    return catalogue.about(path), "named in WINEPREFIX", True
 
 
 def _win64(prefix: Prefix, build: WineBuild, env: Dict[str, str], messages: Messages) -> bool:
@@ -164,11 +189,14 @@ def _win64(prefix: Prefix, build: WineBuild, env: Dict[str, str], messages: Mess
     return arch != "win32" and build.supports_64bit()
 
 
-def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, launcher: str) -> Union[Plan, Refusal]:
-    chosen = _the_prefix(env, catalogue, messages, launcher)
+def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, launcher: str,
+              dry_run: bool = False) -> Union[Plan, Refusal]:
+    """The plan of a start, or why there is none; a dry run asks nothing
+    (its plan says what a start would ask)."""
+    chosen = _the_prefix(env, catalogue, messages, launcher, dry_run)
     if isinstance(chosen, Refusal):
         return chosen
-    prefix, named = chosen
+    prefix, found_as, named = chosen
     why = unusable(prefix.path)
     if why is not None:
         return Refusal(
@@ -184,7 +212,8 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
     if choice.build is None:
         from .player.refusals import no_wine
 
-        return Refusal(no_wine(prefix, choice.stamp, catalogue.system_wine(), launcher))
+        return Refusal(no_wine(prefix, choice.stamp, catalogue.system_wine(), launcher,
+                               catalogue.advice(prefix.game_launcher)))
     build = choice.build
 
     win64 = _win64(prefix, build, env, messages)
@@ -201,4 +230,4 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
     if desktop:
         command += ["explorer", "/desktop=MarquellConfig,%s" % desktop]
     command.append(copy_to or program)
-    return Plan(prefix, build, choice.updates_prefix, win64, program, copy_to, scratch, wine, command)
+    return Plan(prefix, found_as, choice, win64, program, copy_to, scratch, wine, command)

@@ -6,47 +6,43 @@ from __future__ import annotations
 import os
 
 from .host import copy_whole
-from .japanese_text import code_page
 from .japanese_text.preparation import prepare_prefix
-from .wine.builds import SYSTEM
+from .wine.environment import wine_environment
 from .wine.process import WineError, run_and_wait
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, Optional, Tuple
+    from typing import Dict
 
     from .plan import Plan
     from .player.messages import Messages
-    from .wine.builds import WineBuild
-    from .wine.prefix import Prefix
 
 
-def wine_environment(build: WineBuild, prefix: Prefix, env: Dict[str, str]) -> Tuple[Dict[str, str], Optional[str]]:
-    """The environment that the build runs in, in prefix, and why it cannot
-    keep the player's own locale (and so the prefix's regional settings),
-    or None."""
-    run_env = build.environment(env, prefix.path)
-    run_env["WINEPREFIX"] = prefix.path
-    run_env.setdefault("WINEDEBUG", "-all")
-    if prefix.exists:
-        run_env.pop("WINEARCH", None)  # the prefix's own architecture holds
-    return code_page.japanese_environment(run_env)
+# The exit status when Wine failed after the prefix may have been changed:
+# it could not be started after the preparation had changed the prefix, or
+# it ran and ended with a status that would read as one of the launcher's
+# own (1: refused, nothing changed; 2: wrong arguments; this one). Any other
+# status of Wine's is passed on as it is.
+WINE_FAILED = 3
 
 
 def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
-    """Prepares the prefix and opens the dialog: Wine's exit status, or 1
-    when Wine could not start."""
+    """Prepares the prefix and opens the dialog: the exit status (0 when
+    the dialog ran; see WINE_FAILED)."""
+    messages.info("Running it with %(build)s: %(why)s%(stamp)s." % {
+        "build": plan.build.describe(), "why": plan.choice.why,
+        "stamp": " (the prefix's stamp: %s)" % plan.choice.stamp if plan.choice.stamp else ""})
     if plan.updates_prefix:
         # Said in the dialog tool too: it changes the prefix for good.
         messages.warn(
-            "The prefix %s was set up by another Wine; %s updates it before it starts anything there."
-            % (plan.prefix.path, plan.build.describe())
+            "The prefix %(prefix)s was set up by another Wine; %(build)s updates it before it starts anything there."
+            % {"prefix": plan.prefix.path, "build": plan.build.describe()}
         )
-    elif plan.build.owner != SYSTEM:
-        messages.info("Running it with %s, which set up this prefix." % plan.build.describe())
 
     run_env, locale_lost = wine_environment(plan.build, plan.prefix, env)
-    prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, locale_lost, plan.scratch)
+    changed = not plan.prefix.exists or plan.updates_prefix
+    changed = prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, locale_lost,
+                             plan.scratch) or changed
     if plan.copy_to:
         os.makedirs(os.path.dirname(plan.copy_to), exist_ok=True)
         copy_whole(plan.program, plan.copy_to)
@@ -56,18 +52,23 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     try:
         status = run_and_wait(plan.command, run_env)
     except WineError as error:
-        messages.refuse("%s, so the dialog could not be opened (a Wine build on a drive that allows no "
-                        "programs, mounted noexec, cannot start)." % error)
-        return 1
+        messages.refuse("%(error)s, so the dialog could not be opened (a Wine build on a drive that allows no "
+                        "programs, mounted noexec, cannot start).%(changed)s" % {
+                            "error": error, "changed": "" if changed else " Nothing was changed."})
+        return WINE_FAILED if changed else 1
     finally:
         if plan.copy_to:
             _remove(plan.copy_to)
+    if status < 0:
+        status = 128 - status  # ended by a signal, as a shell gives it
     if status != 0:
         messages.warn(
-            "Wine ended with status %d, so the dialog may not have opened. Started from a terminal, with "
-            "WINEDEBUG=err+all, Wine says why." % status
+            "Wine ended with status %(status)d, so the dialog may not have opened%(ours)s. Started from a terminal, "
+            "with WINEDEBUG=err+all, Wine says why." % {
+                "status": status,
+                "ours": " (the launcher ends with %d for it)" % WINE_FAILED if status in (1, 2, WINE_FAILED) else ""}
         )
-    return status
+    return WINE_FAILED if status in (1, 2, WINE_FAILED) else status
 
 
 def _remove(copy: str) -> None:

@@ -8,8 +8,8 @@ import os
 import sys
 
 from ..player.messages import Messages
-from ..run import wine_environment
 from ..wine.builds import system_wine
+from ..wine.environment import wine_environment
 from ..wine.prefix import Prefix
 from .preparation import prepare_prefix
 

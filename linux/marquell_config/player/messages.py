@@ -5,7 +5,16 @@ from a file manager or a desktop entry has no terminal to read it in, so
 then what needs reading (a warning, why it stopped) and the choice between
 prefixes are also shown with the desktop's own dialog tool, zenity or
 kdialog, which Steam and the game launchers use too; without them, X's
-xmessage shows what needs reading, where it is installed.
+xmessage shows what needs reading, where it is installed, and asks a
+yes-or-no question with two buttons.
+
+xmessage (Xaw's) reads its text in the locale's own encoding and draws it
+in the core X fonts of its font set, only in Xaw's international mode: so
+it is started with that mode on, a font set of the fixed fonts (whose
+Unicode ones, in every X server's base fonts, hold Japanese), and a UTF-8
+locale; and it makes its window as wide as the longest line, cut at the
+screen's edge, so the text is wrapped first, a wide (East Asian)
+character counting as two.
 """
 
 from __future__ import annotations
@@ -27,9 +36,12 @@ class Cancelled(Exception):
 
 
 class Messages:
-    def __init__(self, stream: TextIO, tool: Optional[List[str]] = None) -> None:
+    def __init__(self, stream: TextIO, tool: Optional[List[str]] = None, terminal: bool = False) -> None:
         self.stream = stream
         self.tool = tool  # the dialog tool's command, when messages are shown
+        # Whether the player reads standard error (started from a terminal,
+        # or asked for it with MARQUELL_MESSAGES=terminal).
+        self.terminal = terminal
         self.failed = False  # whether a warning or refusal was given
 
     def info(self, text: str) -> None:
@@ -49,6 +61,27 @@ class Messages:
         self.failed = True
         self._write(text)
         self._show("error", text)
+
+    def ask(self, text: str, yes: str, no: str) -> Optional[bool]:
+        """Asks the player a question in the dialog tool, with the answers
+        yes and no (the labels of its buttons); None where there is no tool
+        that can ask. Closing the question (Escape, the close box) is a
+        no."""
+        if not self.tool:
+            return None
+        name = _name(self.tool)
+        if name == "kdialog":
+            command = self.tool + ["--title", TITLE, "--yes-label", yes, "--no-label", no, "--yesno", text]
+        elif name == "xmessage":
+            command = self.tool + _xmessage_options("question") + [
+                "-buttons", "%s:0,%s:1" % (_button(yes), _button(no)), "-default", _button(yes), _wrapped(text)]
+        else:
+            command = self.tool + ["--question", "--title", TITLE, "--no-markup", "--width", "600", "--ok-label", yes,
+                                   "--cancel-label", no, "--text", text]
+        answer = _ask(command, _xmessage_environment() if name == "xmessage" else None)
+        if answer is None:
+            return None
+        return answer[0] == 0
 
     def choose(self, text: str, options: Sequence[Tuple[str, str]]) -> Optional[str]:
         """Lets the player pick one of options, (value, description) pairs,
@@ -95,8 +128,8 @@ class Messages:
             option = {"info": "--msgbox", "warning": "--sorry", "error": "--error"}[kind]
             _run(self.tool + ["--title", TITLE, option, text])
         elif name == "xmessage":
-            _run(self.tool + ["-title", "%s: %s" % (TITLE, kind), "-center", "-buttons", "OK:0", "-default", "OK",
-                              text])
+            _ask(self.tool + _xmessage_options(kind) + ["-buttons", "OK:0", "-default", "OK", _wrapped(text)],
+                 _xmessage_environment())
         else:
             _run(self.tool + ["--" + kind, "--title", TITLE, "--no-markup", "--width", "600", "--text", text])
 
@@ -105,13 +138,13 @@ def _name(tool: List[str]) -> str:
     return os.path.basename(tool[0])
 
 
-def _ask(command: List[str]) -> Optional[Tuple[int, str]]:
+def _ask(command: List[str], env: Optional[Dict[str, str]] = None) -> Optional[Tuple[int, str]]:
     """The dialog tool's exit status and answer; None where it cannot run."""
     import subprocess  # only when a dialog is shown
 
     try:
         done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
-                              universal_newlines=True, check=False)
+                              universal_newlines=True, check=False, env=env)
     except OSError:
         return None
     return done.returncode, done.stdout
@@ -119,6 +152,68 @@ def _ask(command: List[str]) -> Optional[Tuple[int, str]]:
 
 def _run(command: List[str]) -> None:
     _ask(command)
+
+
+# Xaw's international mode and a font set of the fixed fonts at one size
+# (the Unicode ones hold Japanese), with any font as the last resort, so
+# that a server without them still shows the text it can.
+_XMESSAGE_RESOURCES = ("*international: true",
+                       "*fontSet: -misc-fixed-medium-r-normal--18-*-*-*-*-*-*-*,"
+                       "-misc-fixed-medium-r-normal-ja-18-*-*-*-*-*-*-*,*")
+XMESSAGE_COLUMNS = 80
+
+
+def _xmessage_options(kind: str) -> List[str]:
+    options = []
+    for resource in _XMESSAGE_RESOURCES:
+        options += ["-xrm", resource]
+    return options + ["-title", "%s: %s" % (TITLE, kind), "-center"]
+
+
+def _xmessage_environment() -> Dict[str, str]:
+    """The environment with a UTF-8 locale for the text, the player's own
+    where it is one."""
+    env = dict(os.environ)
+    own = env.get("LC_ALL") or env.get("LC_CTYPE") or env.get("LANG") or ""
+    if "utf-8" not in own.lower().replace("utf8", "utf-8"):
+        env["LC_ALL"] = "C.UTF-8"
+    return env
+
+
+def _button(label: str) -> str:
+    """A button's label as xmessage's -buttons takes it (a comma or a colon
+    would end it)."""
+    return label.replace(",", " ").replace(":", " ")
+
+
+def _wrapped(text: str, columns: int = XMESSAGE_COLUMNS) -> str:
+    """text with its lines broken at spaces to at most columns, a wide
+    character taking two; a word longer than a line is broken too."""
+    import unicodedata  # only for xmessage
+
+    def width(word: str) -> int:
+        return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in word)
+
+    lines = []
+    for paragraph in text.split("\n"):
+        line = ""
+        for word in paragraph.split(" "):
+            while width(word) > columns:
+                cut = 0
+                while width(word[:cut + 1]) <= columns:
+                    cut += 1
+                if line:
+                    lines.append(line)
+                    line = ""
+                lines.append(word[:cut])
+                word = word[cut:]
+            if line and width(line) + 1 + width(word) > columns:
+                lines.append(line)
+                line = word
+            else:
+                line = line + " " + word if line else word
+        lines.append(line)
+    return "\n".join(lines)
 
 
 def dialog_tool(env: Dict[str, str]) -> Optional[List[str]]:
@@ -142,7 +237,8 @@ def for_this_start(env: Dict[str, str], has_display: bool, dialogs: bool = True)
     MARQUELL_MESSAGES=terminal (or dialogs False: a dry run serves scripts
     too) keeps them on standard error alone."""
     started_from_terminal = any(stream.isatty() for stream in (sys.stdin, sys.stderr) if stream is not None)
+    terminal = started_from_terminal or env.get("MARQUELL_MESSAGES") == "terminal"
     tool = None
-    if dialogs and not started_from_terminal and has_display and env.get("MARQUELL_MESSAGES") != "terminal":
+    if dialogs and not terminal and has_display:
         tool = dialog_tool(env)
-    return Messages(sys.stderr, tool)
+    return Messages(sys.stderr, tool, terminal)

@@ -1,5 +1,6 @@
-"""Why the launcher would not start the dialog where no Wine may run the
-prefix, and what the player can do."""
+"""Why the launcher does not start the dialog, and what the player can do:
+a Refusal, and the texts of the refusals where no Wine may run the
+prefix."""
 
 from __future__ import annotations
 
@@ -13,50 +14,49 @@ if TYPE_CHECKING:
     from ..wine.prefix import Prefix
 
 
-_WHAT_TO_DO = {
-    "Steam": "Start the game once from Steam, so that its Proton sets the prefix up, then run this again; or install "
-    "that Proton again in Steam.",
-    "Lutris": "Start the game once from Lutris, so that its Wine runner sets the prefix up, then run this again; or "
-    "install that runner again in Lutris (Manage runners: Wine).",
-    "Heroic": "Start the game once from Heroic, so that its Wine or Proton sets the prefix up, then run this again; "
-    "or install that version again in Heroic's Wine Manager.",
-    "Bottles": "Run a program once in that bottle from Bottles, so that its runner sets the prefix up, then run this "
-    "again; or install that runner again in Bottles' preferences.",
-    "PlayOnLinux": "Start the program once from PlayOnLinux, so that its Wine version sets the prefix up, then run "
-    "this again; or install that Wine version again in PlayOnLinux.",
-    "CrossOver": "Start a program once in that bottle from CrossOver, then run this again.",
-}
+class Refusal:
+    """Why there is no plan: what the player reads, and the exit status.
+    A quiet one is an answer of the player's (a choice cancelled, a no),
+    said on the terminal alone."""
+
+    def __init__(self, text: str, status: int = 1, quiet: bool = False) -> None:
+        self.text = text
+        self.status = status
+        self.quiet = quiet
 
 
-def _no_build_of_its_own(prefix: Prefix, stamp: Optional[str], system: Optional[WineBuild], launcher: str) -> str:
-    game = ' (the game "%s")' % prefix.title if prefix.title else ""
+def _no_build_of_its_own(prefix: Prefix, stamp: Optional[str], system: Optional[WineBuild], launcher: str,
+                         advice: Optional[str]) -> str:
+    game = ' (the game "%(game)s")' % {"game": prefix.title} if prefix.title else ""
     if stamp:
-        why = "its .update-timestamp (%s) matches none of the Wine builds found here" % stamp
+        why = "its .update-timestamp (%(stamp)s) matches none of the Wine builds found here" % {"stamp": stamp}
     else:
         why = "it does not say which Wine build set it up (it has no .update-timestamp)"
     last = ""
     if prefix.wanted_builds:
-        last = " %s names %s for it." % (prefix.game_launcher, ", ".join('"%s"' % name for name in prefix.wanted_builds))
+        last = " %(launcher)s names %(builds)s for it." % {
+            "launcher": prefix.game_launcher, "builds": ", ".join('"%s"' % name for name in prefix.wanted_builds)}
     anyway = ""
     if system is not None:
-        anyway = (
-            " To let the Wine on your PATH (%s) update the prefix and run it anyway, name the prefix: %s"
-            % (system.command, with_prefix(prefix.path, launcher))
-        )
+        anyway = (" To let the Wine on your PATH (%(wine)s) update the prefix and run it anyway, name the prefix: "
+                  "%(command)s" % {"wine": system.command, "command": with_prefix(prefix.path, launcher)})
     return (
-        "The Wine prefix %s belongs to %s%s, and %s, so it was set up by a Wine build that is not here; another "
-        "Wine would update the prefix before starting anything in it, and the game may not run the same "
-        "afterwards.%s Nothing was changed. %s%s"
-        % (prefix.path, prefix.game_launcher, game, why, last, _WHAT_TO_DO.get(str(prefix.game_launcher), ""), anyway)
+        "The Wine prefix %(prefix)s belongs to %(launcher)s%(game)s, and %(why)s, so it was set up by a Wine build "
+        "that is not here; another Wine would update the prefix before starting anything in it, and the game may "
+        "not run the same afterwards.%(last)s Nothing was changed. %(advice)s%(anyway)s"
+        % {"prefix": prefix.path, "launcher": prefix.game_launcher, "game": game, "why": why, "last": last,
+           "advice": advice or "", "anyway": anyway}
     )
 
 
-def no_wine(prefix: Prefix, stamp: Optional[str], system: Optional[WineBuild], launcher: str) -> str:
+def no_wine(prefix: Prefix, stamp: Optional[str], system: Optional[WineBuild], launcher: str,
+            advice: Optional[str] = None) -> str:
     """Why no Wine runs the prefix, and what the player can do; system is
-    the Wine on the PATH, if there is one."""
+    the Wine on the PATH, if there is one; advice, what the prefix's game
+    launcher's source says a player can do."""
     if prefix.game_launcher is None or (system is None and not prefix.exists):
         return (
             "Wine is not installed here (no wine on the PATH). Install it, for example on Debian or Ubuntu with: "
             "sudo apt install wine wine64 (and wine32:i386 for 32-bit prefixes)."
         )
-    return _no_build_of_its_own(prefix, stamp, system, launcher)
+    return _no_build_of_its_own(prefix, stamp, system, launcher, advice)

@@ -1,0 +1,75 @@
+"""When the search finds no prefix with Marquell's settings: Wine's default
+prefix, ~/.wine, is the fallback, which is never taken without a word.
+Settings kept there reach only programs that run in that prefix, and where
+it does not exist, Wine would make a new prefix of over a gigabyte for
+them, which no game reads.
+
+- Started from the desktop: the dialog tool asks, saying what was not
+  searched (a library on a drive that is not mounted) and whether a new
+  prefix would be made; a no ends the start quietly, nothing started.
+- From a terminal: an existing ~/.wine is used, with a warning; a missing
+  one is not made, and the command that makes it on purpose is printed.
+- Without a terminal and without a dialog tool to ask: nothing is started.
+- A dry run says that its plan is the fallback, and whether a start would
+  make the prefix.
+"""
+
+from __future__ import annotations
+
+from .player.commands import with_prefix
+from .player.refusals import Refusal
+from .wine.prefix import Prefix
+
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
+if TYPE_CHECKING:
+    from typing import List, Tuple, Union
+
+    from .player.messages import Messages
+
+# What a new prefix of this machine's Wine 8 takes on disk.
+NEW_PREFIX_SIZE = "about 1.3 GB"
+
+FOUND_AS = "the fallback: no prefix with Marquell's settings was found, so Wine's default prefix"
+
+
+def fallback(default: str, missing: List[str], messages: Messages, launcher: str,
+             dry_run: bool) -> Union[Tuple[Prefix, str], Refusal]:
+    """Wine's default prefix at default, with how it was found, or why it
+    is not used. missing: what the search could not look in because it is
+    not there, in sentences for the player."""
+    prefix = Prefix(default)
+    if dry_run:
+        return prefix, FOUND_AS + " (a start asks first in a dialog; from a terminal it warns, and makes no new one)"
+    values = {"prefix": default, "size": NEW_PREFIX_SIZE, "command": with_prefix(default, launcher),
+              "missing": "".join(" " + sentence for sentence in missing)}
+    if messages.tool:
+        if prefix.exists:
+            question = ("No Wine prefix with Marquell's settings was found.%(missing)s Open the dialog in Wine's "
+                        "default prefix %(prefix)s? Only programs that run in that prefix read the settings kept "
+                        "there; a game that Steam or a game launcher runs has a prefix of its own." % values)
+            yes = "Open it"
+        else:
+            question = ("No Wine prefix with Marquell's settings was found.%(missing)s Wine's default prefix "
+                        "%(prefix)s does not exist either: opening the dialog there makes a new Wine prefix "
+                        "(%(size)s), whose settings no game reads unless Marquell is installed in it. Make it and "
+                        "open the dialog?" % values)
+            yes = "Make it and open"
+        answer = messages.ask(question, yes=yes, no="Cancel")
+        if answer:
+            return prefix, FOUND_AS + ", which you agreed to"
+        if answer is not None:
+            return Refusal("Wine's default prefix %(prefix)s was not opened; nothing was started." % values,
+                           status=0, quiet=True)
+    elif messages.terminal:
+        if prefix.exists:
+            messages.warn("No Wine prefix with Marquell's settings was found, so the dialog opens in Wine's default "
+                          "prefix %(prefix)s, whose settings reach only programs that run in it.%(missing)s To "
+                          "edit another prefix, name it in WINEPREFIX." % values)
+            return prefix, FOUND_AS
+        return Refusal("No Wine prefix with Marquell's settings was found, and Wine's default prefix %(prefix)s "
+                       "does not exist; a new one (%(size)s) was not made, as no game would read its settings."
+                       "%(missing)s To make it and open the dialog there on purpose:\n    %(command)s" % values)
+    return Refusal("No Wine prefix with Marquell's settings was found.%(missing)s Wine's default prefix %(prefix)s "
+                   "was not opened without your word, and no dialog tool (zenity, kdialog or xmessage) is here to "
+                   "ask you. To open the dialog there on purpose, start this from a terminal as:\n    %(command)s"
+                   % values)
