@@ -12,7 +12,8 @@ a zero byte) and a value of that type, until the byte that ends a block:
     0x03 a 32-bit float
     0x05 a string of UTF-16 units, ended by a zero unit
     0x07 an unsigned and 0x0A a signed 64-bit integer
-    0x08 the end of the block (the whole file's too)
+    0x08 the end of the block (the whole file's too, which a file of no
+         entries may lack)
 
 What follows the file's last block is left alone: Steam can leave data
 there. Keys ignore case, as in Steam: a Block looks them up without it and
@@ -71,6 +72,8 @@ def loads(data: bytes) -> Block:
     i = 0
     while True:
         if i >= len(data):
+            if len(stack) == 1:
+                return root  # a file of no entries may lack its end
             raise FormatError("the file ends inside a block")
         kind = data[i]
         i += 1
