@@ -1,0 +1,181 @@
+"""When the search finds no prefix with Marquell's settings, from the
+release as a player starts it: Wine's default prefix is never taken without
+a word (the desktop's dialog tool asks, a terminal is told, a missing
+~/.wine is not made unasked), and a Steam library that is not there is
+named. The dialog tools are stand-ins that answer as a player would (the
+real ones wait for a person); Wine is a stand-in that records its start."""
+
+import os
+
+import pytest
+
+import homes
+import players
+import stand_ins
+
+
+def answering(tools, name, status):
+    """A stand-in for the dialog tool name that answers its question with
+    the exit status status (0 yes, 1 no) and records how it was asked, with
+    the locale it was given; its record."""
+    record = os.path.join(tools, name + ".calls")
+    stand_ins.program(os.path.join(tools, name), record, status=status, variables=("LC_ALL", "LC_CTYPE", "LANG"))
+    return record
+
+
+def from_the_desktop(release, home, tools, wine_path, **extra):
+    """A start without a terminal, the dialog tools in tools first on the
+    PATH: (status, output)."""
+    return players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
+                         PATH=os.pathsep.join([tools, wine_path]), **extra)
+
+
+def missing_library(home):
+    """Steam with a second library on a drive that is not mounted."""
+    steam = homes.SteamHome(str(home))
+    library = str(home / "media" / "USB drive" / "SteamLibrary")
+    steam.add_library(library)
+    os.rename(library, library + ".unplugged")
+    return library
+
+
+QUESTIONS = {"zenity": "--question", "kdialog": "--yesno", "xmessage": "-buttons"}
+
+
+@pytest.mark.parametrize("tool", ["zenity", "kdialog", "xmessage"])
+@pytest.mark.parametrize("wine_prefix", ["there", "missing"])
+def test_from_the_desktop_a_yes_opens_wines_default_prefix(release, tmp_path, sketch, plain_prefix, wine, tool,
+                                                           wine_prefix):
+    home = tmp_path / "home"
+    home.mkdir()
+    if wine_prefix == "there":
+        sketch(str(home / ".wine"), source=plain_prefix)
+    tools = str(tmp_path / "tools")
+    asked = answering(tools, tool, 0)
+    path, started = wine
+    status, output = from_the_desktop(release, home, tools, path)
+    assert status == 0, output
+    question = stand_ins.calls(asked)[0]
+    assert QUESTIONS[tool] in question
+    text = question[-1] if tool != "zenity" else question[question.index("--text") + 1]
+    assert "No Wine prefix with Marquell's settings was found." in text
+    assert ("does not exist either" in text and "1.3 GB" in text) is (wine_prefix == "missing")
+    calls = players.wine_calls(started)
+    assert calls and calls[-1]["WINEPREFIX"] == str(home / ".wine")
+    assert calls[-1]["arguments"][-1].endswith("MarquellConfig-x64.exe")
+
+
+@pytest.mark.parametrize("tool", ["zenity", "kdialog", "xmessage"])
+def test_from_the_desktop_a_no_ends_quietly_with_nothing_made(release, tmp_path, wine, tool):
+    home = tmp_path / "home"
+    home.mkdir()
+    tools = str(tmp_path / "tools")
+    asked = answering(tools, tool, 1)
+    path, started = wine
+    status, output = from_the_desktop(release, home, tools, path)
+    assert status == 0 and "nothing was started" in output
+    assert len(stand_ins.calls(asked)) == 1  # the question, and no error after it
+    assert players.wine_calls(started) == [] and os.listdir(str(home)) == []
+
+
+def test_the_question_names_a_library_that_is_not_there(release, tmp_path, wine):
+    home = tmp_path / "home"
+    library = missing_library(home)
+    tools = str(tmp_path / "tools")
+    asked = answering(tools, "zenity", 1)
+    status, _ = from_the_desktop(release, home, tools, wine[0])
+    (question,) = stand_ins.calls(asked)
+    text = question[question.index("--text") + 1]
+    assert status == 0
+    assert ("The Steam library %s, which Steam lists, is not there; if it is on a drive, plug the drive in (or mount "
+            "it) and start this again." % library) in text
+
+
+def test_a_library_that_is_not_there_is_one_line_when_the_settings_were_found(release, tmp_path, sketch,
+                                                                               prepared_prefix, wine):
+    home = tmp_path / "home"
+    library = missing_library(home)
+    sketch(str(home / ".wine"), source=prepared_prefix)
+    tools = str(tmp_path / "tools")
+    shown = answering(tools, "zenity", 0)
+    status, output = from_the_desktop(release, home, tools, wine[0])
+    assert status == 0, output
+    assert [line for line in output.splitlines() if library in line] == [
+        "marquell-config: The Steam library %s, which Steam lists, is not there; if it is on a drive, plug the drive "
+        "in (or mount it) and start this again." % library]
+    assert stand_ins.calls(shown) == []  # no dialog at every start for a library removed long ago
+
+
+def test_from_a_terminal_an_existing_default_prefix_is_used_with_a_warning(release, tmp_path, sketch, plain_prefix,
+                                                                           wine):
+    home = tmp_path / "home"
+    prefix = sketch(str(home / ".wine"), source=plain_prefix)
+    path, started = wine
+    status, output = players.start([players.launcher(release)], home, PATH=path)
+    assert status == 0, output
+    assert ("No Wine prefix with Marquell's settings was found, so the dialog opens in Wine's default prefix %s"
+            % prefix) in output
+    assert players.wine_calls(started)[-1]["WINEPREFIX"] == prefix
+
+
+def test_from_a_terminal_a_missing_default_prefix_is_not_made_and_the_command_that_makes_it_is_said(release, tmp_path,
+                                                                                                 wine):
+    home = tmp_path / "home"
+    library = missing_library(home)
+    before = sorted(os.listdir(str(home)))
+    path, started = wine
+    status, output = players.start([players.launcher(release)], home, PATH=path)
+    assert status == 1 and "a new one (about 1.3 GB) was not made" in output and library in output
+    assert players.wine_calls(started) == [] and sorted(os.listdir(str(home))) == before
+    (printed,) = [line.strip() for line in output.splitlines() if line.strip().startswith("WINEPREFIX=")]
+    again = players.start(["sh", "-c", printed + " --dry-run"], home, PATH=path)
+    assert again[0] == 0 and "prefix: %s" % (home / ".wine") in again[1] and "named in WINEPREFIX" in again[1]
+
+
+@pytest.mark.parametrize("wine_prefix", ["there", "missing"])
+def test_from_the_desktop_without_a_dialog_tool_nothing_is_started(release, tmp_path, sketch, plain_prefix, wine,
+                                                                   wine_prefix):
+    home = tmp_path / "home"
+    home.mkdir()
+    if wine_prefix == "there":
+        sketch(str(home / ".wine"), source=plain_prefix)
+    before = sorted(os.listdir(str(home)))
+    path, started = wine
+    status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None, PATH=os.pathsep.join(
+        [path.split(os.pathsep)[0], players.bin_without(tmp_path, "zenity", "kdialog", "xmessage")]))
+    assert status == 1 and "no dialog tool (zenity, kdialog or xmessage) is here to ask you" in output
+    assert players.wine_calls(started) == [] and sorted(os.listdir(str(home))) == before
+
+
+@pytest.mark.parametrize("wine_prefix, new", [("there", "no"), ("missing", "yes, Wine makes it")])
+def test_a_dry_run_says_its_plan_is_the_fallback(release, tmp_path, sketch, plain_prefix, wine_prefix, new):
+    home = tmp_path / "home"
+    home.mkdir()
+    if wine_prefix == "there":
+        sketch(str(home / ".wine"), source=plain_prefix)
+    tools = str(tmp_path / "tools")
+    asked = answering(tools, "zenity", 0)
+    status, plan, output = players.dry_run(release, home, MARQUELL_MESSAGES=None,
+                                           PATH=tools + os.pathsep + os.environ["PATH"])
+    assert status == 0 and plan["prefix"] == str(home / ".wine"), output
+    lines = output.splitlines()
+    assert any(line.startswith("prefix found as: the fallback: no prefix with Marquell's settings was found")
+               for line in lines)
+    assert "new prefix: %s" % new in lines
+    assert stand_ins.calls(asked) == [] and os.path.exists(str(home / ".wine")) is (wine_prefix == "there")
+
+
+def test_xmessage_asks_in_a_utf_8_locale_in_xaws_international_mode_with_lines_it_can_show(release, tmp_path, wine):
+    home = tmp_path / "home"
+    home.mkdir()
+    tools = str(tmp_path / "tools")
+    asked = answering(tools, "xmessage", 1)
+    status, _ = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None, LC_ALL="C", LANG="C",
+                              PATH=os.pathsep.join([tools, players.bin_without(tmp_path, "zenity", "kdialog")]))
+    (call,) = stand_ins.calls(asked)
+    locale, arguments = call[1:4], call[4:]
+    assert status == 0 and locale[0] == "C.UTF-8"
+    assert "*international: true" in arguments and any(word.startswith("*fontSet: ") for word in arguments)
+    assert arguments[arguments.index("-buttons") + 1] == "Make it and open:0,Cancel:1"
+    text = arguments[-1]
+    assert "does not exist either" in text and max(len(line) for line in text.splitlines()) <= 80
