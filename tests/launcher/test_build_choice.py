@@ -1,0 +1,166 @@
+"""The build choice as one decision: its tie-breaks among builds that carry
+the prefix's stamp, each in a case where it alone decides; a game
+launcher's path for a build taken through links on both sides; what a dry
+run and a real start say of it; and the advice of every game launcher's
+source for a prefix that no build here set up."""
+
+import importlib
+import os
+import pkgutil
+
+import pytest
+
+import homes
+import players
+from marquell_config import sources
+from marquell_config.catalogue import Catalogue
+from marquell_config.host import Home
+from marquell_config.wine.build_choice import TIE_BREAKS, choose_build
+from marquell_config.wine.builds import SYSTEM, WineBuild, build_in
+from marquell_config.wine.prefix import Prefix
+
+STAMP = "1600000007"
+
+
+def build(tmp_path, owner, name, command=False):
+    """A build of that owner and name whose wine.inf carries STAMP; for the
+    Wine on the PATH, with its command."""
+    folder = homes.fake_build(str(tmp_path / "builds" / owner / name), STAMP, str(tmp_path / "calls"))
+    if command:
+        return WineBuild(folder, folder, SYSTEM, "wine", command=os.path.join(folder, "bin", "wine"))
+    return build_in(folder, owner, name)
+
+
+# (the prefix's game launcher, its hints by name, the builds in the order
+# found as (owner, name), the build chosen, the tie-break that decides)
+CASES = {
+    "a build alone": ("Steam", [], [("Steam", "Proton 8.0")], "Proton 8.0", None),
+    "the hints in their order": ("Steam", ["Proton 8.0 copy", "Proton 8.0"], [("Steam", "Proton 8.0"),
+                                                                             ("Steam", "Proton 8.0 copy")],
+                                 "Proton 8.0 copy", 0),
+    "a hint before the game launcher's own": ("Heroic", ["GE-Proton8-26"], [("Heroic", "Wine-GE"),
+                                                                           ("Steam", "GE-Proton8-26")],
+                                              "GE-Proton8-26", 0),
+    "the game launcher's own": ("Lutris", [], [("Steam", "GE-Proton8-26"), ("Lutris", "lutris-GE-8-26")],
+                                "lutris-GE-8-26", 1),
+    "the Wine on the PATH": (None, [], [(SYSTEM, "wine-stable"), (SYSTEM, "wine on the PATH")], "wine", 2),
+    "the one found first": ("Lutris", [], [("Lutris", "copy-a"), ("Lutris", "copy-b")], "copy-a", 3),
+}
+
+
+@pytest.mark.parametrize("case", sorted(CASES))
+def test_each_tie_break_decides_where_all_before_it_are_equal(tmp_path, sketch, case):
+    game_launcher, hints, found, chosen, decides = CASES[case]
+    builds = [build(tmp_path, owner, name, command=name == "wine on the PATH") for owner, name in found]
+    prefix = sketch(str(tmp_path / "prefix"))
+    homes.stamp_prefix(prefix, STAMP)
+    choice = choose_build(Prefix(prefix, game_launcher=game_launcher, wanted_builds=hints), False, builds, None)
+    assert choice.build.name == chosen and not choice.updates_prefix
+    if decides is None:
+        assert "as the only build here whose wine.inf carries its stamp" in choice.why
+    else:
+        assert ("chosen among the %d builds here whose wine.inf carries its stamp as %s" % (
+            len(builds), TIE_BREAKS[decides][0])) in choice.why
+
+
+def test_a_path_that_heroic_wrote_through_a_linked_config_folder_names_its_build(tmp_path, sketch):
+    """~/.config a link to another disk: Heroic's settings name the build by
+    the path through the link, the launcher finds it by the link's too,
+    and one of two copies of equal stamp is named by its path alone."""
+    home = tmp_path / "home"
+    home.mkdir()
+    elsewhere = tmp_path / "disk" / "config"
+    elsewhere.mkdir(parents=True)
+    os.symlink(str(elsewhere), str(home / ".config"))
+    tools = home / ".config" / "heroic" / "tools" / "wine"
+    for name in ("Wine-GE-copy-a", "Wine-GE-copy-b"):
+        homes.fake_build(str(tools / name), STAMP, str(tmp_path / "calls"))
+    prefix = sketch(str(home / "Games" / "Heroic" / "Prefixes" / "default" / "Marquell"))
+    homes.stamp_prefix(prefix, STAMP)
+    homes.heroic_game(str(home), "Marquell", prefix, bin_path=str(elsewhere / "heroic" / "tools" / "wine" /
+                                                                  "Wine-GE-copy-b" / "bin" / "wine"),
+                      name="Wine-GE-Proton8-26")
+    catalogue = homes.catalogue(home)
+    (found,) = catalogue.marquell_prefixes()
+    choice = choose_build(found, False, catalogue.builds(), catalogue.system_wine())
+    assert os.path.basename(choice.build.folder) == "Wine-GE-copy-b"
+    assert TIE_BREAKS[0][0] in choice.why
+
+
+def plan_lines(output):
+    return dict(line.split(": ", 1) for line in output.splitlines() if ": " in line and not line.startswith("marquell"))
+
+
+def test_a_dry_run_says_which_build_runs_the_prefix_and_why(release, tmp_path, sketch):
+    home = tmp_path / "home"
+    steam = homes.SteamHome(str(home))
+    record = str(tmp_path / "calls")
+    first = steam.add_proton("Proton 8.0", 1600000001, record, app=2348590)
+    copy = steam.add_proton("Proton 8.0 copy", 1600000001, record)
+    pfx = steam.add_game(480, "Spacewar", sketch, proton=copy)
+    homes.stamp_prefix(pfx, "1600000001")
+    steam.map_tools({480: "proton_8"})
+    status, _, output = players.dry_run(release, home)
+    assert status == 0, output
+    lines = plan_lines(output)
+    assert lines["prefix"] == pfx and lines["prefix found as"] == "the one prefix that holds Marquell's settings"
+    assert (lines["build owner"], lines["build name"], lines["build folder"]) == ("Steam", "Proton 8.0 copy", copy)
+    assert lines["prefix stamp"] == "1600000001" and lines["new prefix"] == "no"
+    assert lines["build hints"] == '"%s", "%s"' % (copy, first)
+    assert lines["build chosen as"] == ("the build that set the prefix up, chosen among the 2 builds here whose "
+                                        "wine.inf carries its stamp as %s" % TIE_BREAKS[0][0])
+    assert lines["updates the prefix"] == "no"
+
+
+def test_a_dry_run_says_that_the_start_would_update_the_prefix(release, tmp_path, sketch):
+    home = tmp_path / "home"
+    prefix = sketch(str(home / ".wine"))
+    homes.stamp_prefix(prefix, "1234567890\n")  # set up by a Wine before an upgrade
+    status, _, output = players.dry_run(release, home)
+    lines = plan_lines(output)
+    assert status == 0 and lines["updates the prefix"] == "yes, before it starts anything there", output
+    assert lines["build owner"] == SYSTEM and lines["prefix stamp"] == "1234567890"
+    assert lines["build chosen as"].startswith("no build here set the prefix up, and the prefix is plain Wine's")
+
+
+def test_a_real_start_says_the_build_and_why_in_one_line(release, tmp_path, sketch, prepared_prefix, wine):
+    home = tmp_path / "home"
+    prefix = sketch(str(home / ".local" / "share" / "wineprefixes" / "marquell"), source=prepared_prefix)
+    path, record = wine
+    status, output = players.start([players.launcher(release)], home, PATH=path)
+    assert status == 0, output
+    said = [line for line in output.splitlines() if line.startswith("marquell-config: Running it with ")]
+    wine_program = os.path.join(path.split(os.pathsep)[0], "wine")
+    assert said == ["marquell-config: Running it with wine (%s): the build that set the prefix up, as the only build "
+                    "here whose wine.inf carries its stamp (the prefix's stamp: %s)." % (
+                        wine_program, open(os.path.join(prefix, ".update-timestamp")).read().strip())]
+
+
+def every_source():
+    """Every Source of the package's sources/, imported."""
+    for module in pkgutil.iter_modules(sources.__path__):
+        importlib.import_module("marquell_config.sources." + module.name)
+    found, todo = [], [sources.Source]
+    while todo:
+        for subclass in todo.pop().__subclasses__():
+            found.append(subclass)
+            todo.append(subclass)
+    return found
+
+
+def test_every_game_launchers_source_says_what_a_player_can_do_and_is_searched(tmp_path):
+    catalogued = {type(source) for source in Catalogue(Home(str(tmp_path), {}), None).sources}
+    for source in every_source():
+        assert source in catalogued, "%s is not in the catalogue's sources" % source.__name__
+        if source.NAME is not None:
+            assert source.ADVICE and source.ADVICE.endswith("."), "%s gives no advice" % source.__name__
+
+
+def test_a_refusal_of_a_game_launchers_prefix_gives_that_sources_advice(release, tmp_path, sketch):
+    home = tmp_path / "home"
+    folder = homes.bottle(str(home), "Marquell", "soda-7.0-9", sketch)
+    homes.stamp_prefix(folder, "1234567890")
+    status, output = players.start([players.launcher(release)], home)
+    from marquell_config.sources.bottles import Bottles
+
+    assert status == 1 and Bottles.ADVICE in output, output
