@@ -1,0 +1,97 @@
+"""How a start ends, from the release as a player starts it: its exit
+status after Wine ran (a stand-in Wine that ends as it is told, as the
+real one cannot be made to), after Wine could not be started, with the
+prefix changed or not; --version, and the fault report that names the
+release."""
+
+import os
+import subprocess
+import sys
+
+import pytest
+
+import players
+import stand_ins
+import wine_tools
+
+
+def ending_wine(folder, status=0, first=None):
+    """A stand-in for the system's Wine, of this machine's stamp, that ends
+    with status (after the shell line first, if any); the PATH to give."""
+    path, record = players.stand_in_wine(folder, wine_tools.inf_stamp())
+    stand_ins.program(os.path.join(path, "wine"), record, status=status, first=first)
+    return path + os.pathsep + os.environ["PATH"]
+
+
+@pytest.mark.parametrize("wine_status, status", [
+    (0, 0),
+    (1, 3), (2, 3), (3, 3),  # would read as the launcher's own
+    (7, 7), (53, 53),  # Wine's own ("could not find the program": 53)
+])
+def test_wines_own_status_is_passed_on_unless_it_reads_as_the_launchers(release, tmp_path, sketch, prepared_prefix,
+                                                                        wine_status, status):
+    home = tmp_path / "home"
+    sketch(str(home / ".wine"), source=prepared_prefix)
+    path = ending_wine(str(tmp_path / "wine"), wine_status)
+    code, output = players.start([players.launcher(release)], home, PATH=path)
+    assert code == status, output
+    assert ("Wine ended with status %d" % wine_status in output) is (wine_status != 0)
+
+
+def test_wine_ended_by_a_signal_ends_it_as_a_shell_says_it(release, tmp_path, sketch, prepared_prefix):
+    home = tmp_path / "home"
+    sketch(str(home / ".wine"), source=prepared_prefix)
+    path = ending_wine(str(tmp_path / "wine"), first='kill -TERM "$$"')
+    code, output = players.start([players.launcher(release)], home, PATH=path)
+    assert code == 128 + 15, output
+
+
+@pytest.mark.parametrize("prepared, status", [(True, 1), (False, 3)])
+def test_wine_that_cannot_start_ends_with_3_only_where_the_prefix_was_changed(release, tmp_path, sketch,
+                                                                              prepared_prefix, prepared, status):
+    """A wine on the PATH that is no program: in a prepared prefix nothing
+    was started before it; in one not prepared yet the preparation tried
+    Wine first."""
+    home = tmp_path / "home"
+    sketch(str(home / ".local" / "share" / "wineprefixes" / "marquell"), source=prepared_prefix if prepared else None)
+    folder, _ = players.stand_in_wine(str(tmp_path / "wine"), wine_tools.inf_stamp())
+    with open(os.path.join(folder, "wine"), "w") as file:
+        file.write("not a program\n")
+    code, output = players.start([players.launcher(release)], home, PATH=folder + os.pathsep + os.environ["PATH"])
+    assert code == status and "could not be started" in output, output
+    assert ("Nothing was changed." in output) is prepared
+
+
+def test_version_is_the_releases(release, tmp_path):
+    status, output = players.start([players.launcher(release), "--version"], tmp_path)
+    version = os.path.basename(release)[len("MarquellConfig-"):]  # ./release names it by CMake's version
+    assert status == 0 and output == "marquell-config %s\n" % version
+
+
+def test_the_fault_report_names_the_release(tmp_path, monkeypatch, capsys):
+    """The real platform cannot be made to give the launcher a fault of its
+    own: a stand-in for its planning raises one."""
+    from marquell_config import VERSION, cli
+
+    def broken(*_):
+        raise KeyError("a file that vanished")
+
+    monkeypatch.setattr(cli, "make_plan", broken)
+    env = players.environment(tmp_path / "home")
+    assert cli.main([], env) == 1
+    said = capsys.readouterr().err
+    assert "The launcher (marquell-config %s) stopped on an error of its own" % VERSION in said
+
+
+def test_the_preparation_tool_imports_nothing_of_a_start(tmp_path):
+    """python3 -m marquell_config.japanese_text stands below the start: it
+    must not bring run.py (and what that brings) with it."""
+    linux = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "linux")
+    done = subprocess.run([sys.executable, "-c", "import sys, marquell_config.japanese_text.__main__; "
+                           "print(sorted(name for name in sys.modules if name.startswith('marquell_config.')))"],
+                          env=dict(os.environ, PYTHONPATH=linux), stdout=subprocess.PIPE, universal_newlines=True,
+                          check=True)
+    loaded = done.stdout
+    assert "marquell_config.japanese_text.preparation" in loaded
+    for higher in ("marquell_config.run", "marquell_config.plan", "marquell_config.cli"):
+        assert "'%s'" % higher not in loaded
