@@ -179,3 +179,16 @@ def test_xmessage_asks_in_a_utf_8_locale_in_xaws_international_mode_with_lines_i
     assert arguments[arguments.index("-buttons") + 1] == "Make it and open:0,Cancel:1"
     text = arguments[-1]
     assert "does not exist either" in text and max(len(line) for line in text.splitlines()) <= 80
+
+
+def test_what_the_search_could_not_read_is_known_without_asking_for_its_prefixes_first(tmp_path):
+    """Lutris' library that cannot be read and a Steam library that is not
+    there: the search says both, whichever is asked for first."""
+    library = missing_library(tmp_path)
+    database = homes.write(str(tmp_path / ".local" / "share" / "lutris" / "pga.db"), "not a database, cut short")
+    catalogue = homes.catalogue(tmp_path)
+    (problem,) = catalogue.problems()
+    assert database in problem
+    search = catalogue.search()
+    assert search.prefixes == [] and search.problems == [problem]
+    assert len(search.missing) == 1 and library in search.missing[0]
