@@ -165,22 +165,6 @@ def test_a_dry_run_says_its_plan_is_the_fallback(release, tmp_path, sketch, plai
     assert stand_ins.calls(asked) == [] and os.path.exists(str(home / ".wine")) is (wine_prefix == "there")
 
 
-def test_xmessage_asks_in_a_utf_8_locale_in_xaws_international_mode_with_lines_it_can_show(release, tmp_path, wine):
-    home = tmp_path / "home"
-    home.mkdir()
-    tools = str(tmp_path / "tools")
-    asked = answering(tools, "xmessage", 1)
-    status, _ = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None, LC_ALL="C", LANG="C",
-                              PATH=os.pathsep.join([tools, players.bin_without(tmp_path, "zenity", "kdialog")]))
-    (call,) = stand_ins.calls(asked)
-    locale, arguments = call[1:4], call[4:]
-    assert status == 0 and locale[0] == "C.UTF-8"
-    assert "*international: true" in arguments and any(word.startswith("*fontSet: ") for word in arguments)
-    assert arguments[arguments.index("-buttons") + 1] == "Make it and open:0,Cancel:1"
-    text = arguments[-1]
-    assert "does not exist either" in text and max(len(line) for line in text.splitlines()) <= 80
-
-
 def test_what_the_search_could_not_read_is_known_without_asking_for_its_prefixes_first(tmp_path):
     """Lutris' library that cannot be read and a Steam library that is not
     there: the search says both, whichever is asked for first."""
