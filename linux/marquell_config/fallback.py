@@ -39,6 +39,8 @@ def fallback(default: str, missing: List[str], messages: Messages, launcher: str
     not there, in sentences for the player."""
     prefix = Prefix(default)
     if dry_run:
+        if missing:
+            messages.info(" ".join(missing))
         return prefix, FOUND_AS + " (a start asks first in a dialog; from a terminal it warns, and makes no new one)"
     values = {"prefix": default, "size": NEW_PREFIX_SIZE, "command": with_prefix(default, launcher),
               "missing": "".join(" " + sentence for sentence in missing)}
