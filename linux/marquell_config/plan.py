@@ -9,7 +9,7 @@ import os
 from . import release
 from .player.commands import quote, with_prefix
 from .player.messages import Cancelled
-from .player.refusals import Refusal
+from .player.refusals import Refusal, no_wine
 from .wine.build_choice import BuildChoice, choose_build
 from .wine.drives import scratch_folder, startable_from
 from .wine.prefix import Prefix, architecture, prefix_inside, unusable
@@ -118,8 +118,6 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
                    "missing": "".join(" " + sentence for sentence in search.missing)}
             )
         if catalogue.system_wine() is None and not Prefix(default).exists:
-            from .player.refusals import no_wine
-
             return Refusal(no_wine(Prefix(default), None, None, launcher))  # which is the first thing to mend
         from .fallback import fallback  # only where nothing was found
 
@@ -210,8 +208,6 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
 
     choice = choose_build(prefix, named, catalogue.builds(), catalogue.system_wine())
     if choice.build is None:
-        from .player.refusals import no_wine
-
         return Refusal(no_wine(prefix, choice.stamp, catalogue.system_wine(), launcher,
                                catalogue.advice(prefix.game_launcher)))
     build = choice.build

@@ -28,9 +28,9 @@ them, read as Steam reads its files:
   Non-Steam Game" has none: its name is in the binary
   userdata/<user>/config/shortcuts.vdf, "shortcuts" { "0" { "appid"
   "AppName" "Exe" ... } }, where appid is a signed 32-bit number whose
-  unsigned form names its compatdata folder (Steam before 2022 wrote no
-  appid: the folder is then named from the CRC-32 of Exe and AppName, as
-  protontricks reads it). The Proton that last set a
+  unsigned form names its compatdata folder (a shortcut of an older Steam
+  has no appid: its folder is then named from the CRC-32 of Exe and
+  AppName, as protontricks reads it). The Proton that last set a
   prefix up names its own folder in compatdata/APPID/config_info (Proton
   5.13 and later); the tool that Steam runs the game with is config.vdf's
   CompatToolMapping for the game, else for every game ("0"), by its
