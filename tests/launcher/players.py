@@ -1,6 +1,7 @@
 """Starting the launcher from the unpacked release as a player does."""
 
 import os
+import shutil
 import stat
 import subprocess
 
@@ -31,6 +32,24 @@ def start(command, home, timeout=600, **extra):
 
 def launcher(release):
     return os.path.join(release, "marquell-config")
+
+
+def cache(home):
+    """The launcher's own folder in the home's cache folder, where it keeps
+    the search's cache and its compiled modules."""
+    return os.path.join(str(home), ".cache", "marquell-config")
+
+
+def without_its_cache(home):
+    """Takes the launcher's own cache folder out of the home (and ~/.cache
+    where that held nothing else), for a case that compares the home with
+    what it was: a start may always write there, by design."""
+    shutil.rmtree(cache(home), ignore_errors=True)
+    try:
+        os.rmdir(os.path.dirname(cache(home)))
+    except OSError:
+        pass  # not there, or the home's own files are in it
+    return str(home)
 
 
 def dry_run(release, home, **extra):

@@ -92,7 +92,7 @@ def test_a_prefix_whose_registry_cannot_be_read_is_left_alone(nobodys_place, ske
     os.chmod(user_reg, 0o644)
     assert status == 1, output
     assert user_reg in output and "Permission denied" in output and players.wine_calls(record) == []
-    assert sorted(os.listdir(home)) == before  # no ~/.wine made either
+    assert sorted(os.listdir(players.without_its_cache(home))) == before  # no ~/.wine made either
 
 
 def test_a_prefix_of_another_users_is_left_alone(release, tmp_path, sketch, prepared_prefix, wine):

@@ -18,8 +18,10 @@ def quote(word: str) -> str:
 
 def launcher_path(env: Dict[str, str]) -> str:
     """The launcher as the player started it, as an absolute path (its
-    entry point says; else this program)."""
-    return env.get("MARQUELL_LAUNCHER") or os.path.abspath(sys.argv[0])
+    entry point says, leaving "." and ".." to be tidied here as cd would;
+    else this program)."""
+    started = env.get("MARQUELL_LAUNCHER")
+    return os.path.normpath(started) if started else os.path.abspath(sys.argv[0])
 
 
 def launcher_command(path: str) -> str:
