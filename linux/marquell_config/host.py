@@ -30,8 +30,10 @@ def expand_home(path: str, home: str) -> str:
 def write_whole(path: str, content: bytes, mode: Optional[int] = None) -> None:
     """Writes the file under a hidden name beside it, then gives it its own:
     nothing that watches the folder (a desktop's menu, Wine loading fonts)
-    reads half of it, and a write cut short leaves nothing behind."""
-    part = os.path.join(os.path.dirname(path), "." + os.path.basename(path) + ".part")
+    reads half of it, and a write cut short leaves nothing behind. The
+    hidden name is this process's own, so that two launchers writing the
+    same file at once each put a whole one in its place."""
+    part = os.path.join(os.path.dirname(path), ".%s.%d.part" % (os.path.basename(path), os.getpid()))
     try:
         with open(part, "wb") as file:
             file.write(content)
@@ -73,6 +75,9 @@ class Home:
         self.config = _base_folder(env, "XDG_CONFIG_HOME", os.path.join(path, ".config"))
         self.data = _base_folder(env, "XDG_DATA_HOME", os.path.join(path, ".local", "share"))
         self.cache = _base_folder(env, "XDG_CACHE_HOME", os.path.join(path, ".cache"))
+        # The launcher's own folder there (__main__ keeps the compiled
+        # modules in it too).
+        self.launcher_cache = os.path.join(self.cache, "marquell-config")
 
     def join(self, *parts: str) -> str:
         return os.path.join(self.path, *parts)

@@ -20,6 +20,7 @@ if TYPE_CHECKING:
     from .catalogue import Catalogue
     from .player.messages import Messages
     from .wine.builds import WineBuild
+    from .wine.registry_files import RegistryFiles
 
 
 class Plan:
@@ -34,10 +35,12 @@ class Plan:
     where the preparation's files go when the prefix's drives do not hold
     the temporary folders.
     wine: the command that starts Windows programs in the prefix; command,
-    the whole command that opens the dialog."""
+    the whole command that opens the dialog. files: the prefix's registry
+    files, as this start has read them."""
 
     def __init__(self, prefix: Prefix, build: WineBuild, updates_prefix: bool, win64: bool, program: str,
-                 copy_to: Optional[str], scratch: Optional[str], wine: List[str], command: List[str]) -> None:
+                 copy_to: Optional[str], scratch: Optional[str], wine: List[str], command: List[str],
+                 files: RegistryFiles) -> None:
         self.prefix = prefix
         self.build = build
         self.updates_prefix = updates_prefix
@@ -47,6 +50,7 @@ class Plan:
         self.scratch = scratch
         self.wine = wine
         self.command = command
+        self.files = files
 
     def __str__(self) -> str:
         lines = ["prefix: %s" % self.prefix.path, "program: %s" % self.program]
@@ -151,11 +155,11 @@ def _the_prefix(env: Dict[str, str], catalogue: Catalogue, messages: Messages,
     return catalogue.about(path), True
 
 
-def _win64(prefix: Prefix, build: WineBuild, env: Dict[str, str], messages: Messages) -> bool:
+def _win64(prefix: Prefix, files: RegistryFiles, build: WineBuild, env: Dict[str, str], messages: Messages) -> bool:
     """Whether the 64-bit program runs: in a prefix that is not a 32-bit one
     (a new one follows WINEARCH), with a build that has a 64-bit half."""
     if prefix.exists:
-        arch = architecture(prefix.path) or "win64"
+        arch = architecture(files) or "win64"
         wanted = env.get("WINEARCH")
         if wanted and wanted != arch:
             messages.info("WINEARCH=%s is left out: the prefix %s is a %s one." % (wanted, prefix.path, arch[3:] + "-bit"))
@@ -169,7 +173,8 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
     if isinstance(chosen, Refusal):
         return chosen
     prefix, named = chosen
-    why = unusable(prefix.path)
+    files = catalogue.registry_files(prefix.path)
+    why = unusable(files)
     if why is not None:
         return Refusal(
             "The Wine prefix %s cannot be used: %s. Wine would start there with an empty registry and write it "
@@ -180,14 +185,14 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
             "The Wine prefix %s cannot be used: %s. Nothing was started." % (prefix.path, why)
         )
 
-    choice = choose_build(prefix, named, catalogue.builds(), catalogue.system_wine())
+    choice = choose_build(prefix, named, catalogue.builds, catalogue.system_wine())
     if choice.build is None:
         from .player.refusals import no_wine
 
         return Refusal(no_wine(prefix, choice.stamp, catalogue.system_wine(), launcher))
     build = choice.build
 
-    win64 = _win64(prefix, build, env, messages)
+    win64 = _win64(prefix, files, build, env, messages)
     name = "MarquellConfig-x64.exe" if win64 else "MarquellConfig-x86.exe"
     program = os.path.join(release.FOLDER, name)
     copy_to = scratch = None
@@ -201,4 +206,4 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
     if desktop:
         command += ["explorer", "/desktop=MarquellConfig,%s" % desktop]
     command.append(copy_to or program)
-    return Plan(prefix, build, choice.updates_prefix, win64, program, copy_to, scratch, wine, command)
+    return Plan(prefix, build, choice.updates_prefix, win64, program, copy_to, scratch, wine, command, files)

@@ -46,7 +46,8 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
         messages.info("Running it with %s, which set up this prefix." % plan.build.describe())
 
     run_env, locale_lost = wine_environment(plan.build, plan.prefix, env)
-    prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, locale_lost, plan.scratch)
+    prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, locale_lost, plan.scratch,
+                   files=plan.files)
     if plan.copy_to:
         os.makedirs(os.path.dirname(plan.copy_to), exist_ok=True)
         copy_whole(plan.program, plan.copy_to)

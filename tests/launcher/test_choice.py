@@ -13,7 +13,7 @@ from marquell_config.wine.prefix import Prefix, update_stamp
 
 def choose(home, prefix, named=False, path=None):
     catalogue = homes.catalogue(home, path)
-    return choose_build(prefix, named, catalogue.builds(), catalogue.system_wine())
+    return choose_build(prefix, named, catalogue.builds, catalogue.system_wine())
 
 
 def found_and_chosen(home, **env):
@@ -21,7 +21,7 @@ def found_and_chosen(home, **env):
     and the build chosen for it."""
     catalogue = homes.catalogue(home, **env)
     (prefix,) = catalogue.marquell_prefixes()
-    return prefix, choose_build(prefix, False, catalogue.builds(), catalogue.system_wine())
+    return prefix, choose_build(prefix, False, catalogue.builds, catalogue.system_wine())
 
 
 def builds_home(tmp_path):

@@ -15,7 +15,11 @@ from .prefix import Prefix, update_stamp
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import List, Optional, Tuple
+    from typing import Callable, List, Optional, Tuple
+
+    # The builds here of one owner (SYSTEM or a game launcher's name), or
+    # of every owner for None.
+    Builds = Callable[[Optional[str]], List[WineBuild]]
 
 
 class BuildChoice:
@@ -52,21 +56,30 @@ def best(builds: List[WineBuild], prefix: Prefix) -> Optional[WineBuild]:
     return min(builds, key=lambda build: _rank(build, prefix, builds.index(build)))
 
 
-def choose_build(prefix: Prefix, named: bool, builds: List[WineBuild], system: Optional[WineBuild]) -> BuildChoice:
+def choose_build(prefix: Prefix, named: bool, builds: Builds, system: Optional[WineBuild]) -> BuildChoice:
     """The build to run prefix with; build None when there is none that
     may: a game launcher's prefix that no build here set up, unless the
     player named the prefix in WINEPREFIX, in which case (and for plain
-    Wine's prefixes) the Wine on the PATH runs it, as plain "wine" would."""
+    Wine's prefixes) the Wine on the PATH runs it, as plain "wine" would.
+    Other owners' builds are listed only where those of the prefix's own
+    may not be enough (a plain Wine prefix never needs a game launcher's)."""
     if not prefix.exists:
         return BuildChoice(system, None)
     stamp = update_stamp(prefix.path)
     if stamp == "disable":
         # Wine never updates such a prefix: the game launcher's own build
         # if it names one, else the Wine on the PATH.
-        hinted = [build for build in builds if any(matches(build, wanted) for wanted in prefix.wanted_builds)]
-        return BuildChoice(best(hinted, prefix) or system or best(builds, prefix), stamp)
+        hinted = [build for build in builds(None) if any(matches(build, wanted) for wanted in prefix.wanted_builds)] \
+            if prefix.wanted_builds else []
+        return BuildChoice(best(hinted, prefix) or system or best(builds(None), prefix), stamp)
     if stamp:
-        found = best([build for build in builds if build.stamp() == stamp], prefix)
+        # Where the prefix's game launcher names no build, one of its own
+        # owner that carries the stamp comes before every other.
+        found = None
+        if not prefix.wanted_builds:
+            found = best([build for build in builds(prefix.game_launcher or SYSTEM) if build.stamp() == stamp], prefix)
+        if found is None:
+            found = best([build for build in builds(None) if build.stamp() == stamp], prefix)
         if found is not None:
             return BuildChoice(found, stamp)
     if prefix.game_launcher is None or named:
