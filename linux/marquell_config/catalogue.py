@@ -5,6 +5,7 @@ from __future__ import annotations
 
 import os
 
+from .host import RealPaths
 from .sources.plain_wine import PlainWine
 from .wine import prefix as prefixes
 from .wine.builds import SYSTEM, WineBuild, other_system_builds, system_wine
@@ -72,6 +73,7 @@ class Catalogue:
         self._system: Optional[Tuple[Optional[WineBuild]]] = None
         self._builds: Dict[str, List[WineBuild]] = {}  # by owner
         self._files: Dict[str, RegistryFiles] = {}  # by the prefix's path
+        self._real = RealPaths()
 
     def problems(self) -> List[str]:
         """What the search could not read, for the player: a prefix with
@@ -84,7 +86,7 @@ class Catalogue:
         routes: Dict[str, List[Tuple[Source, Prefix]]] = {}
         for source in self.sources:
             for prefix in source.prefixes():
-                routes.setdefault(os.path.realpath(prefix.path), []).append((source, prefix))
+                routes.setdefault(self._real.of(prefix.path), []).append((source, prefix))
         return routes
 
     @staticmethod
@@ -129,13 +131,17 @@ class Catalogue:
         taken = []
         self.unsearched = []
         for real, known in routes.items():
+            # Kept for the rest of the start only where the settings are:
+            # the others' files may be hundreds of megabytes in all.
+            files = self._files.get(real) or RegistryFiles(real)
             try:
-                holds, cached = cache.holds(self.registry_files(real), prefixes.holds_marquell)
+                holds, cached = cache.holds(files, prefixes.holds_marquell)
             except OSError as error:
                 self.unsearched.append("The Wine prefix %s could not be searched: its registry file %s cannot be "
                                        "read (%s)." % (real, os.path.join(real, "user.reg"), error.strerror))
                 continue
             if holds:
+                self._files[real] = files
                 found.append(self._best(known, real))
                 if cached:
                     taken.append(found[-1])
@@ -144,7 +150,7 @@ class Catalogue:
     def about(self, path: str) -> Prefix:
         """What is known of the prefix at path: the game launcher that
         keeps it, when it is one of theirs."""
-        routes = self._routes().get(os.path.realpath(path))
+        routes = self._routes().get(self._real.of(path))
         return self._best(routes, path) if routes else prefixes.Prefix(path)
 
     def system_wine(self) -> Optional[WineBuild]:
