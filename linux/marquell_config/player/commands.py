@@ -10,10 +10,18 @@ if TYPE_CHECKING:
     from typing import Dict
 
 
-def quote(word: str) -> str:
-    import shlex  # only when a command is printed
+# What a POSIX shell takes literally, outside quotes too.
+_PLAIN = frozenset("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@%+=:,./-")
 
-    return shlex.quote(word)
+
+def quote(word: str) -> str:
+    """word for a POSIX shell: as it is where every character is taken
+    literally, else in single quotes (a quote in it closed, escaped and
+    opened again), as shlex.quote writes it; without shlex, which brings
+    the re module, the cost of a dry run's whole answer."""
+    if word and _PLAIN.issuperset(word):
+        return word
+    return "'" + word.replace("'", "'\"'\"'") + "'"
 
 
 def launcher_path(env: Dict[str, str]) -> str:
