@@ -10,7 +10,7 @@ from . import release
 from .player.commands import quote, with_prefix
 from .player.messages import Cancelled
 from .wine.build_choice import choose_build
-from .wine.drives import scratch_folder, startable_from
+from .wine.drives import drive_folders, scratch_folder, startable_from
 from .wine.prefix import Prefix, architecture, prefix_inside, unusable
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -196,9 +196,10 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
     name = "MarquellConfig-x64.exe" if win64 else "MarquellConfig-x86.exe"
     program = os.path.join(release.FOLDER, name)
     copy_to = scratch = None
-    if not startable_from(prefix.path, program):
+    drives = drive_folders(prefix.path)
+    if not startable_from(prefix.path, program, drives):
         copy_to = os.path.join(scratch_folder(prefix.path), "MarquellConfig", name)
-    if not startable_from(prefix.path, env.get("TMPDIR") or "/tmp"):
+    if not startable_from(prefix.path, env.get("TMPDIR") or "/tmp", drives):
         scratch = scratch_folder(prefix.path)
     wine = build.command_line(win64, prefix.path)
     command = list(wine)

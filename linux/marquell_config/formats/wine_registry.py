@@ -10,6 +10,8 @@ values are compared as the registry compares them: ignoring case.
 
 from __future__ import annotations
 
+import codecs  # loaded with the interpreter; its decoder, unlike bytes.decode's, imports no module
+
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -108,7 +110,7 @@ def _saved_string(text: str, start: int, end: str) -> Tuple[str, int]:
         # read below.
         if escapes == string.count("\\x") and string.isascii():
             try:
-                return string.replace("\\x", "\\u").encode("ascii").decode("unicode_escape"), stop + 1
+                return codecs.unicode_escape_decode(string.replace("\\x", "\\u").encode("ascii"))[0], stop + 1
             except UnicodeDecodeError:
                 pass
     out: List[str] = []

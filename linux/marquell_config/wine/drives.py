@@ -10,7 +10,7 @@ from ..host import listdir
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import List
+    from typing import List, Optional
 
 
 def drive_folders(prefix: str) -> List[str]:
@@ -25,16 +25,21 @@ def drive_folders(prefix: str) -> List[str]:
 NOT_IN_WINDOWS_NAMES = '"\\*?<>|'
 
 
-def startable_from(prefix: str, path: str) -> bool:
+def startable_from(prefix: str, path: str, drives: Optional[List[str]] = None) -> bool:
     """Whether Wine can start a program at path in the prefix: one that a
     drive of the prefix holds (a prefix that Wine has not made yet gets
-    drive Z: for the whole file system), under a name that Windows allows."""
+    drive Z: for the whole file system), under a name that Windows allows.
+    drives: the prefix's drive_folders, where they are known."""
     if set(NOT_IN_WINDOWS_NAMES).intersection(path):
         return False
     if not os.path.isdir(os.path.join(prefix, "dosdevices")):
         return True
+    if drives is None:
+        drives = drive_folders(prefix)
+    if "/" in drives:
+        return True  # drive Z:, as Wine makes it, holds every folder
     real = os.path.realpath(path)
-    return any(real == folder or real.startswith(folder.rstrip("/") + "/") for folder in drive_folders(prefix))
+    return any(real == folder or real.startswith(folder.rstrip("/") + "/") for folder in drives)
 
 
 def scratch_folder(prefix: str) -> str:
