@@ -4,6 +4,8 @@ what it plans, what it says and how, and when it refuses."""
 import ast
 import glob
 import os
+import random
+import shlex
 import shutil
 import subprocess
 
@@ -19,6 +21,17 @@ def test_help_and_unknown_arguments(release, tmp_path):
     status, output = players.start([players.launcher(release), "--frobnicate"], tmp_path)
     assert status == 2 and "unknown arguments: --frobnicate" in output
     assert os.listdir(players.without_its_cache(tmp_path)) == []
+
+
+@pytest.mark.parametrize("seed", range(3))
+def test_words_are_quoted_for_the_shell_as_shlex_quotes_them(seed):
+    from marquell_config.player.commands import quote
+
+    pick = random.Random(seed)
+    characters = "aZ09_@%+=:,./-'\" $`\\\n\t*?[]~#!&;|<>(){}é日"
+    words = ["", "'", "''", "a b"] + ["".join(pick.choice(characters) for _ in range(pick.randint(1, 8)))
+                                      for _ in range(2000)]
+    assert [quote(word) for word in words] == [shlex.quote(word) for word in words]
 
 
 def test_unpacked_without_run_bits_it_starts_through_sh(release, tmp_path):
