@@ -1,6 +1,7 @@
 """Starting the launcher from the unpacked release as a player does."""
 
 import os
+import pwd
 import shutil
 import stat
 import subprocess
@@ -143,3 +144,21 @@ def two_prefixes(home, sketch, prepared_prefix):
     prepared: the second, then ~/.wine."""
     second = sketch(str(home / ".local" / "share" / "wineprefixes" / "second"), source=prepared_prefix)
     return second, sketch(str(home / ".wine"), source=prepared_prefix)
+
+
+def as_another_user():
+    """The command prefix that runs a program as nobody, for a case that
+    needs a file its user cannot read (root reads every file)."""
+    if os.getuid() != 0:
+        return []
+    return ["setpriv", "--reuid=nobody", "--regid=%d" % pwd.getpwnam("nobody").pw_gid, "--clear-groups"]
+
+
+def owned_by_the_user(path):
+    """Gives path and all below it to the user that as_another_user runs
+    programs as."""
+    if os.getuid() == 0:
+        user = pwd.getpwnam("nobody")
+        for folder, names, files in os.walk(path):
+            for name in [folder] + [os.path.join(folder, entry) for entry in names + files]:
+                os.lchown(name, user.pw_uid, user.pw_gid)
