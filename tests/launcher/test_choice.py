@@ -169,6 +169,28 @@ def test_steams_compatibility_tools_are_found_where_steam_reads_them(tmp_path, s
     assert choice.build is not None and (choice.build.owner, choice.build.folder) == ("Steam", tool)
 
 
+@pytest.mark.parametrize("place", ["STEAM_EXTRA_COMPAT_TOOLS_PATHS", "umu's folder in XDG_DATA_HOME",
+                                   "umu's folder in ~/.local/share"])
+def test_a_tool_of_steams_is_found_without_steam_installed(tmp_path, sketch, place):
+    """umu keeps the Protons that Lutris and Heroic run with where no Steam
+    is; a prefix that one of them set up runs with it."""
+    home = tmp_path / "home"
+    env = {}
+    if place == "STEAM_EXTRA_COMPAT_TOOLS_PATHS":
+        tools = str(tmp_path / "tools")
+        env[place] = tools
+    elif "XDG_DATA_HOME" in place:
+        env["XDG_DATA_HOME"] = str(tmp_path / "data")
+        tools = str(tmp_path / "data" / "umu" / "compatibilitytools")
+    else:
+        tools = str(home / ".local" / "share" / "umu" / "compatibilitytools")
+    tool = homes.add_tool(tools, "UMU-Proton-9.0", 1700000002, str(tmp_path / "calls"))
+    prefix = sketch(str(home / ".wine"))
+    homes.stamp_prefix(prefix, "1700000002")
+    _, choice = found_and_chosen(home, **env)
+    assert choice.build is not None and (choice.build.owner, choice.build.folder) == ("Steam", tool)
+
+
 @pytest.mark.parametrize("mapping, config_info, runs", [
     ({480: "GE-Proton9-20-copy"}, None, "copy"),  # the game's own mapping, by the tool's internal name
     ({0: "GE-Proton9-20-copy"}, None, "copy"),  # the default for every game

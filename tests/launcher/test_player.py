@@ -250,3 +250,42 @@ def test_a_32_bit_prefix_of_a_game_launchers_runner_runs_the_32_bit_program_with
     status, plan, output = players.dry_run(release, home)
     assert status == 0, output
     assert plan["program"].endswith("MarquellConfig-x86.exe") and plan["wine"] == os.path.join(runner, "bin", "wine")
+
+
+def compiled(folder):
+    """The compiled modules below folder, with their times."""
+    return {os.path.join(root, name): os.stat(os.path.join(root, name)).st_mtime_ns
+            for root, _, names in os.walk(folder) for name in names if name.endswith(".pyc")}
+
+
+@pytest.mark.parametrize("cache_home", [None, "elsewhere", "relative/folder"])
+def test_a_release_the_player_cannot_write_keeps_its_compiled_modules_in_their_cache(nobodys_place, cache_home):
+    """As fast as one they can: Python compiles the modules once, into the
+    launcher's folder of the player's cache folder (XDG_CACHE_HOME where
+    it is a full path), and takes them from there at the next start."""
+    folder, release = nobodys_place
+    home = os.path.join(folder, "home")
+    extra = {}
+    cache = os.path.join(home, ".cache")
+    if cache_home == "elsewhere":
+        cache = extra["XDG_CACHE_HOME"] = os.path.join(home, "elsewhere")
+    elif cache_home:
+        extra["XDG_CACHE_HOME"] = cache_home  # not a full path: passed over
+    bytecode = os.path.join(cache, "marquell-config", "bytecode")
+    command = players.as_another_user() + [players.launcher(release), "--dry-run"]
+    if os.getuid() != 0:
+        for root, _, _ in os.walk(release):
+            os.chmod(root, 0o555)  # (nobody, as root's case runs, cannot write root's copy)
+    try:
+        status, _, output = players.dry_run_command(command, home, **extra)
+        assert status == 0, output
+        kept = compiled(bytecode)
+        assert os.path.join(bytecode + os.path.realpath(release), "marquell_config") in {
+            os.path.dirname(path) for path in kept if os.path.basename(path).startswith("cli.")}, sorted(kept)
+        assert compiled(release) == {}
+        status, _, output = players.dry_run_command(command, home, **extra)
+        assert status == 0, output
+        assert compiled(bytecode) == kept  # nothing compiled again
+    finally:
+        for root, _, _ in os.walk(release):
+            os.chmod(root, 0o755)

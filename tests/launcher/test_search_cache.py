@@ -144,11 +144,12 @@ def another_release(release, folder):
     return folder
 
 
-def cut_in_half(path):
+def cut_short(path):
+    """The cache as a write that stopped before its last line leaves it."""
     with open(path, "rb") as file:
         data = file.read()
     with open(path, "wb") as file:
-        file.write(data[: len(data) // 2])
+        file.write(data[: data.rindex(b"\n", 0, len(data) - 1) + 1])
 
 
 def with_garbage(path):
@@ -170,7 +171,7 @@ def of_another_user_by_its_word(path):
         file.write(b"\n".join(lines))
 
 
-@pytest.mark.parametrize("spoil", [cut_in_half, with_garbage, emptied, of_another_user_by_its_word, "another release",
+@pytest.mark.parametrize("spoil", [cut_short, with_garbage, emptied, of_another_user_by_its_word, "another release",
                                    "another user's file"])
 def test_a_cache_it_did_not_write_whole_for_this_user_is_ignored_and_written_anew(
         release, tmp_path, sketch, real_prefix, decoy_prefix, nobodys_place, spoil):

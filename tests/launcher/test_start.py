@@ -184,3 +184,29 @@ def test_an_error_of_its_own_is_said_with_what_to_report_not_as_a_traceback_alon
     assert "a fault to report" in said and "KeyError: 'a file that vanished'" in said
     (error,) = players.calls(shown)
     assert "--error" in error and any("a fault to report" in word for word in error)
+
+
+def test_a_start_reads_each_registry_file_of_its_prefix_once(tmp_path, sketch, prepared_prefix, wine, monkeypatch):
+    """The search, the check that Wine can read the prefix, its
+    architecture and the preparation take what one read of each file
+    gave. (Its files are opened where a start's Python opens them: the
+    launcher's own modules, in this process.)"""
+    import builtins
+
+    from marquell_config import cli
+
+    home = tmp_path / "home"
+    prefix = sketch(str(home / ".wine"), source=prepared_prefix)
+    path, record = wine
+    env = players.environment(home, PATH=path)
+    if not env.get("DISPLAY"):
+        pytest.skip("needs a display (DISPLAY), which a start asks for")
+    opened = []
+    real_open = builtins.open
+    monkeypatch.setattr(builtins, "open", lambda file, *args, **kwargs: opened.append(os.fspath(file)) or real_open(
+        file, *args, **kwargs))
+    status = cli.main([], env)
+    monkeypatch.undo()
+    assert status == 0 and len(players.wine_calls(record)) == 1
+    assert sorted(file for file in opened if file.startswith(prefix + os.sep)) == sorted(
+        os.path.join(prefix, name) for name in ("system.reg", "user.reg", "userdef.reg", ".update-timestamp"))
