@@ -48,7 +48,9 @@ MARQUELL_VIRTUAL_DESKTOP=WIDTHxHEIGHT shows it in a Wine virtual desktop of
 that size, for displays without a window manager. MARQUELL_MESSAGES=terminal
 keeps its messages on standard error when no terminal is there.
 With --dry-run it only says which prefix, program and Wine it would use, and
-changes nothing; it opens no dialog.
+changes nothing; it opens no dialog. What a search learns of each prefix
+is kept in XDG_CACHE_HOME's (~/.cache's) marquell-config folder, with the
+launcher's compiled modules; deleting it is harmless.
 With --add-to-menu it adds MarquellConfig, with its icon, to your desktop's
 menu (a desktop entry that starts this launcher where it lies, in
 ~/.local/share/applications or XDG_DATA_HOME's), from where Steam's "Add a
