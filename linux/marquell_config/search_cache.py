@@ -40,7 +40,7 @@ from .host import write_whole
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Callable, Dict, List, Optional, Tuple
+    from typing import Callable, Dict, List, Tuple
 
     from .host import Home
     from .wine.registry_files import RegistryFiles
@@ -59,8 +59,8 @@ class SearchCache:
     """The cache of one start: what it found in the file (old), and what
     this search learnt (new), which it writes when the two differ."""
 
-    def __init__(self, path: Optional[str], old: Dict[str, Entry]) -> None:
-        self.path = path  # None: no cache at all
+    def __init__(self, path: str, old: Dict[str, Entry]) -> None:
+        self.path = path
         self.old = old
         self.new: Dict[str, Entry] = {}
         # A file changed after this may change again unseen.
@@ -100,7 +100,7 @@ class SearchCache:
     def save(self) -> None:
         """Writes what this search learnt, where it differs from the file;
         nothing where the folder cannot be written."""
-        if self.path is None or self.new == self.old:
+        if self.new == self.old:
             return
         lines = _header()
         for path, (identity, holds) in self.new.items():
