@@ -289,3 +289,47 @@ def test_a_release_the_player_cannot_write_keeps_its_compiled_modules_in_their_c
     finally:
         for root, _, _ in os.walk(release):
             os.chmod(root, 0o755)
+
+
+@pytest.mark.parametrize("started", ["by its full path", "by a relative path", "as sh marquell-config in its folder",
+                                     "through a link", "through a relative link to a link",
+                                     "from a folder with spaces and quotes"])
+def test_the_entry_point_finds_its_folder_however_it_is_started(release, tmp_path, sketch, started):
+    """The release's own programs are found where the entry point really
+    lies, and the commands it prints name it as it was started."""
+    home = tmp_path / "home"
+    sketch(str(home / ".wine"))
+    sketch(str(home / ".local" / "share" / "wineprefixes" / "other"))  # so that it prints a command
+    folder = release
+    if "spaces" in started:
+        folder = str(tmp_path / "Marquell's \"Config\" folder")
+        shutil.copytree(release, folder)
+    launcher = players.launcher(folder)
+    cwd = str(tmp_path)
+    if started == "by a relative path":
+        command = [os.path.relpath(launcher, cwd)]
+        shown = launcher
+    elif started.startswith("as sh"):
+        command, cwd, shown = ["sh", "marquell-config"], folder, launcher
+    elif "link" in started:
+        links = tmp_path / "bin"
+        links.mkdir()
+        shown = str(links / "marquell-config")
+        if "relative" in started:
+            os.symlink(launcher, str(links / "first"))
+            os.symlink("first", shown)
+        else:
+            os.symlink(launcher, shown)
+        command = [shown]
+    else:
+        command, shown = [launcher], launcher
+    done = subprocess.run(command + ["--dry-run"], cwd=cwd, env=players.environment(home), stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, timeout=120)
+    assert done.returncode == 1 and "Several Wine prefixes hold Marquell's settings" in done.stdout, done.stdout
+    printed = [line.strip() for line in done.stdout.splitlines() if line.strip().startswith("WINEPREFIX=")]
+    assert len(printed) == 1 and printed[0].endswith(" " + shlex.quote(shown)), printed
+    again = subprocess.run(["sh", "-c", printed[0] + " --dry-run"], cwd=str(tmp_path), env=players.environment(home),
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, timeout=120)
+    assert again.returncode == 0, again.stdout
+    program = [line for line in again.stdout.splitlines() if line.startswith("program: ")]
+    assert program == ["program: " + os.path.join(os.path.realpath(folder), "MarquellConfig-x64.exe")]
