@@ -365,20 +365,24 @@ def start_to_dialog(releases, runs, scratch):
         env.pop(name, None)
 
     def time_to_dialog(command, extra):
-        wine_tools.stop(pfx)
-        watcher = Watcher()
-        try:
-            started = time.monotonic()
-            process = subprocess.Popen(command, env=dict(env, **extra), stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            shown = watcher.wait(TITLE, 120)
-        finally:
-            watcher.close()
-        wine_tools.stop(pfx)
-        process.wait(60)
-        if shown is None:
-            raise RuntimeError("the dialog did not appear: %s" % " ".join(command))
-        return (shown - started) * 1000
+        # Wine itself now and then shows nothing (under load it may die as
+        # a program starts): such a run is made again, and said.
+        for _ in range(3):
+            wine_tools.stop(pfx)
+            watcher = Watcher()
+            try:
+                started = time.monotonic()
+                process = subprocess.Popen(command, env=dict(env, **extra), stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                shown = watcher.wait(TITLE, 60)
+            finally:
+                watcher.close()
+            wine_tools.stop(pfx)
+            process.wait(60)
+            if shown is not None:
+                return (shown - started) * 1000
+            print("no dialog appeared, run again: %s" % " ".join(command), file=sys.stderr)
+        raise RuntimeError("the dialog did not appear, three times: %s" % " ".join(command))
 
     first = releases[0][1]
     direct = ["wine", os.path.join(first, "MarquellConfig-x64.exe")]
