@@ -227,7 +227,9 @@ def steam_home(home, games, source, libraries, holder):
 
 
 def release_copy(release, target, writable_by=None):
-    shutil.copytree(release, target, symlinks=True)
+    """The release as the player unpacked it (without the compiled modules
+    that an older release's starts left beside its own)."""
+    shutil.copytree(release, target, symlinks=True, ignore=shutil.ignore_patterns("__pycache__"))
     give_to(writable_by, target)
     return target
 
