@@ -276,13 +276,16 @@ def test_a_release_the_player_cannot_write_keeps_its_compiled_modules_in_their_c
     if os.getuid() != 0:
         for root, _, _ in os.walk(release):
             os.chmod(root, 0o555)  # (nobody, as root's case runs, cannot write root's copy)
+    # (The release is the session's: a case that started its folder with
+    # another Python may have left that Python's __main__ there.)
+    beside = compiled(release)
     try:
         status, _, output = players.dry_run_command(command, home, **extra)
         assert status == 0, output
         kept = compiled(bytecode)
         assert os.path.join(bytecode + os.path.realpath(release), "marquell_config") in {
             os.path.dirname(path) for path in kept if os.path.basename(path).startswith("cli.")}, sorted(kept)
-        assert compiled(release) == {}
+        assert compiled(release) == beside
         status, _, output = players.dry_run_command(command, home, **extra)
         assert status == 0, output
         assert compiled(bytecode) == kept  # nothing compiled again
