@@ -1,29 +1,47 @@
-"""Usage: bench/launcher.py RELEASE_FOLDER RUNS SCRATCH
+"""Usage: bench/launcher.py RELEASE_FOLDER RUNS SCRATCH [--against OLD_RELEASE_FOLDER]
 
-Measures the Linux launcher of the unpacked release, on the display in
-DISPLAY, and prints the rows of bench/results.md's launcher table:
+Measures the Linux launcher of the unpacked release, each figure against
+its floor, the two (or three) commands of a figure alternating run by run,
+on the display in DISPLAY, and prints the rows of bench/results.md's
+launcher table:
 
+- The launcher's own work: a start with a stand-in wine that ends at once,
+  in a home whose prepared ~/.wine holds the settings, against Python's own
+  start (python3 -E -S -c pass) and a bare entry (sh, which execs
+  python3 -E -S, which starts the same stand-in and waits for it); the same
+  with 1,128 fonts in the prefix's External Fonts, and from a release
+  folder that the player cannot write (both then as a user who is not
+  root, since root writes anywhere), against the bare entry.
+- Its time until Wine starts: from its start until the stand-in wine runs
+  (it writes to a FIFO that this script waits on), against the bare
+  entry's.
+- The search: --dry-run in a home of 2,000 Steam prefixes in 7 libraries
+  (registry files of 104 KB, saved by this machine's wineserver), one of
+  them holding the settings: the first search (the launcher's cache of the
+  search removed before each run) and the second (the cache that the run
+  before left), against a Python process that lists the prefixes, reads
+  each user.reg once and looks for the key.
 - Start to dialog: from starting the launcher until the dialog's window is
-  on the display, against starting the program with plain wine, in the same
-  prefix, which the launcher has prepared before; the two alternate, and the
-  prefix's wineserver is stopped before each run, as when a player starts
-  it. The window is heard from the X server, not polled.
-- The launcher's own work: the same start with a stand-in wine on the PATH
-  that ends at once, against that stand-in started alone; Wine's start,
-  which varies by tens of milliseconds from run to run, is left out.
-- The search: the launcher's --dry-run in a home with 300 Steam prefixes of
-  300 KB registry files each, in Steam's real layout (~/.steam/steam and
-  ~/.steam/root linked to ~/.local/share/Steam, both libraryfolders.vdf
-  files listing it); one of them holds Marquell's settings.
+  on the display, in a home of 300 Steam prefixes one of which holds the
+  settings, against starting the program with plain wine in that prefix;
+  the prefix's wineserver is stopped before each run, as when a player
+  starts it. The window is heard from the X server, not polled.
+
+With --against, the same figures of another release (the one before) are
+measured in the same alternation and printed as a second table, for
+comparing the two on one machine; bench/run does not ask for it.
 
 It only measures: nothing here passes or fails on time.
 """
 
 import os
+import pwd
+import select
 import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -34,133 +52,403 @@ import wine_tools  # noqa: E402
 from x11_windows import Watcher  # noqa: E402
 
 TITLE = "Marquellﾚｼﾞｽﾄﾘ操作ﾂｰﾙ"
-PREFIXES = 300
-USER_REG_BYTES = 300 * 1024
+MARQUELL_KEY = "HKCU\\Software\\Tessaline\\Marquell"
+PYTHON = "/usr/bin/python3"
+FONTS = 1128
+SEARCHED = 2000
+LIBRARIES = 7
+SEARCHED_USER_REG = 104 * 1024
+DIALOG_HOME_PREFIXES = 300
+DIALOG_USER_REG = 300 * 1024
+
+# The bare entry: what any launcher written in Python must do at least.
+BARE_ENTRY = "#!/bin/sh\nexec %s -E -S -c 'import os; os.waitpid(os.posix_spawnp(\"wine\", [\"wine\", \"MarquellConfig-x64.exe\"], os.environ), 0)'\n" % PYTHON
+# The floor of a search: every candidate registry file read once.
+SEARCH_FLOOR = """
+import os, sys
+key = b"\\n[Software\\\\\\\\Tessaline\\\\\\\\Marquell"
+found = []
+for library in sys.argv[1:]:
+    compatdata = os.path.join(library, "steamapps", "compatdata")
+    for app in os.listdir(compatdata):
+        with open(os.path.join(compatdata, app, "pfx", "user.reg"), "rb") as file:
+            if key in file.read():
+                found.append(app)
+print(found)
+"""
 
 
-def environment(home, prefix):
-    env = dict(os.environ, HOME=home, WINEPREFIX=prefix, WINEDEBUG="-all", MARQUELL_MESSAGES="terminal",
-               LC_ALL="ja_JP.UTF-8")
-    env.pop("WINEARCH", None)
-    return env
+# --- Running commands, alternated -------------------------------------------
 
+class Runner:
+    """Runs commands in an environment, as the user whose ids it has (the
+    invoking one, or nobody for a case that root would pass through)."""
 
-def time_to_dialog(command, env, prefix):
-    """Seconds from starting command until the dialog is on the display;
-    then everything in the prefix is ended."""
-    wine_tools.stop(prefix)
-    watcher = Watcher()
-    try:
+    def __init__(self, env, user=None):
+        self.env = env
+        self.user = user
+
+    def run(self, command, env=None, check=True):
+        """Milliseconds from start to end; the command's output."""
+        ids = {} if self.user is None else {"user": self.user.pw_uid, "group": self.user.pw_gid, "extra_groups": []}
         started = time.monotonic()
-        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        shown = watcher.wait(TITLE, 120)
-    finally:
-        watcher.close()
+        done = subprocess.run(command, env=env or self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, **ids)
+        elapsed = (time.monotonic() - started) * 1000
+        if check and done.returncode != 0:
+            raise RuntimeError("%s ended with %d: %s" % (" ".join(command), done.returncode, done.stdout.decode()))
+        return elapsed, done.stdout.decode("utf-8", "replace")
+
+
+def alternated(runs, cases):
+    """Runs each case (a function that measures one run) once a round, in
+    an order that turns every round, after a round that warms them up: the
+    median of each, in milliseconds."""
+    times = {name: [] for name, _ in cases}
+    for round_ in range(runs + 1):
+        shift = round_ % len(cases)
+        order = cases[shift:] + cases[:shift]
+        if round_ % 2:
+            order.reverse()
+        for name, measure in order:
+            elapsed = measure()
+            if round_:
+                times[name].append(elapsed)
+    return {name: statistics.median(values) for name, values in times.items()}
+
+
+# --- Homes and releases -------------------------------------------------------
+
+def nobody():
+    """The user to run as where root would write into any folder."""
+    return pwd.getpwnam("nobody") if os.getuid() == 0 else None
+
+
+def give_to(user, *paths):
+    if user is None:
+        return
+    for path in paths:
+        for folder, names, files in os.walk(path):
+            os.lchown(folder, user.pw_uid, user.pw_gid)
+            for name in names + files:
+                os.lchown(os.path.join(folder, name), user.pw_uid, user.pw_gid)
+
+
+def sketch(prefix, target):
+    """What the launcher reads of a prefix when Wine itself does not run:
+    its registry files, its time stamp and its drives."""
+    os.makedirs(os.path.join(target, "drive_c", "windows", "Fonts"), exist_ok=True)
+    for name in ("user.reg", "system.reg", "userdef.reg", ".update-timestamp"):
+        shutil.copy2(os.path.join(prefix, name), os.path.join(target, name))
+    shutil.copytree(os.path.join(prefix, "dosdevices"), os.path.join(target, "dosdevices"), symlinks=True)
+    return target
+
+
+def prepared_prefix(release, scratch, name, extra=None):
+    """A 64-bit prefix of this machine's Wine holding the settings,
+    prepared by the release's own preparation; extra(prefix) adds to it
+    afterwards, with Wine."""
+    prefix = os.path.join(scratch, name)
+    wine_tools.make_prefix(prefix)
+    wine_tools.reg_add(prefix, MARQUELL_KEY, "FullScreen", "REG_DWORD", "0")
     wine_tools.stop(prefix)
-    process.wait(60)
-    if shown is None:
-        raise RuntimeError("the dialog did not appear: %s" % " ".join(command))
-    return shown - started
-
-
-def start_to_dialog(release, runs, scratch):
-    home = os.path.join(scratch, "home")
-    prefix = os.path.join(scratch, "prefix")
-    os.makedirs(home, exist_ok=True)
-    env = environment(home, prefix)
-    launcher = [os.path.join(release, "marquell-config")]
-    direct = ["wine", os.path.join(release, "MarquellConfig-x64.exe")]
-    time_to_dialog(launcher, env, prefix)  # makes and prepares the prefix
-    times = {"launcher": [], "wine": []}
-    for run in range(runs):
-        order = [("launcher", launcher), ("wine", direct)]
-        for name, command in order if run % 2 == 0 else reversed(order):
-            times[name].append(time_to_dialog(command, env, prefix))
+    env = wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8", PYTHONPATH=release)
+    subprocess.run([PYTHON, "-m", "marquell_config.japanese_text"], env=env, check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
     wine_tools.stop(prefix)
-    return statistics.median(times["launcher"]), statistics.median(times["wine"])
+    if extra:
+        extra(prefix)
+        wine_tools.stop(prefix)
+    return prefix
 
 
-def own_work(release, runs, scratch):
-    """Milliseconds from starting the launcher until its stand-in wine has
-    run and ended, and the stand-in's own."""
-    stand_in = homes.write(os.path.join(scratch, "stand-in", "wine"), "#!/bin/sh\nexit 0\n")
-    os.chmod(stand_in, 0o755)
-    env = environment(os.path.join(scratch, "home"), os.path.join(scratch, "prefix"))
-    env["PATH"] = os.path.dirname(stand_in) + os.pathsep + env["PATH"]
-    times = {"launcher": [], "wine": []}
-    commands = {"launcher": [os.path.join(release, "marquell-config")], "wine": [stand_in]}
-    for run in range(runs + 1):
-        for name in ("launcher", "wine") if run % 2 == 0 else ("wine", "launcher"):
-            started = time.monotonic()
-            subprocess.run(commands[name], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-            if run:
-                times[name].append(time.monotonic() - started)
-    return statistics.median(times["launcher"]), statistics.median(times["wine"])
+def many_fonts(prefix):
+    """FONTS more fonts in the prefix's External Fonts, as Wine lists them
+    under the Japanese locale (a quarter by Japanese names), imported with
+    regedit after the preparation (Wine lists anew only what it finds)."""
+    lines = ["Windows Registry Editor Version 5.00", "", "[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\External Fonts]"]
+    for index in range(FONTS):
+        family = "游ゴシック体 %d" % index if index % 4 == 0 else "Font Family %d" % index
+        path = "Z:\\\\usr\\\\share\\\\fonts\\\\truetype\\\\family-%d\\\\Family%d-Regular.ttf" % (index, index)
+        lines.append('"%s (TrueType)"="%s"' % (family, path))
+    reg = os.path.join(os.path.dirname(prefix), "fonts.reg")
+    with open(reg, "w", encoding="utf-16") as file:
+        file.write("\r\n".join(lines) + "\r\n")
+    subprocess.run(["wine", "regedit", "/S", os.path.basename(reg)], cwd=os.path.dirname(reg),
+                   env=wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8"), check=True)
 
 
-def large_user_reg(scratch):
-    """A user.reg of at least USER_REG_BYTES, saved by this machine's
-    wineserver: a game's settings imported, key after key, until it is."""
-    prefix = os.path.join(scratch, "large")
+def large_user_reg(scratch, name, size):
+    """A prefix whose user.reg is at least size bytes, saved by this
+    machine's wineserver: a game's settings imported, key after key."""
+    prefix = os.path.join(scratch, name)
     wine_tools.make_prefix(prefix)
     index = 0
-    while os.path.getsize(os.path.join(prefix, "user.reg")) < USER_REG_BYTES:
+    while os.path.getsize(os.path.join(prefix, "user.reg")) < size:
+        # A key takes about 180 bytes: a batch of what is still missing.
+        keys = max(5, (size - os.path.getsize(os.path.join(prefix, "user.reg"))) // 180)
         lines = ["Windows Registry Editor Version 5.00", ""]
-        for index in range(index, index + 1000):
+        for index in range(index, index + keys):
             lines += ["[HKEY_CURRENT_USER\\Software\\Game Studio\\Settings %d]" % index,
                       '"Option %d"="%s"' % (index, "value of a game's own setting " * 3), ""]
         index += 1
-        with open(os.path.join(scratch, "large.reg"), "w", encoding="utf-16") as file:
+        with open(os.path.join(scratch, name + ".reg"), "w", encoding="utf-16") as file:
             file.write("\r\n".join(lines))
-        subprocess.run(["wine", "regedit", "/S", "large.reg"], cwd=scratch, env=wine_tools.environment(prefix),
+        subprocess.run(["wine", "regedit", "/S", name + ".reg"], cwd=scratch, env=wine_tools.environment(prefix),
                        check=True)
         wine_tools.stop(prefix)
     return prefix
 
 
-def search(release, runs, scratch):
-    source = large_user_reg(scratch)
-    home = os.path.join(scratch, "steam-home")
+def steam_home(home, games, source, libraries, holder):
+    """Steam's real layout (~/.steam links, both libraryfolders.vdf) with
+    games spread over libraries, each with its prefix (its own copy of
+    source's user.reg, the system.reg shared by a link: only its head is
+    read) and its folder in steamapps/common, and holder(pfx) making the
+    prefix of one more game that holds the settings; the libraries and the
+    holder's pfx."""
     steam = homes.SteamHome(home)
+    folders = [steam.root] + [steam.add_library(os.path.join(home, "Library %d" % index)) for index in
+                              range(1, libraries)]
 
     def copy(pfx):
         os.makedirs(pfx)
-        shutil.copy2(os.path.join(source, "user.reg"), os.path.join(pfx, "user.reg"))
+        shutil.copyfile(os.path.join(source, "user.reg"), os.path.join(pfx, "user.reg"))
         shutil.copy2(os.path.join(source, ".update-timestamp"), os.path.join(pfx, ".update-timestamp"))
-        # Only its header is read; one file, linked, spares 900 MB.
         os.link(os.path.join(source, "system.reg"), os.path.join(pfx, "system.reg"))
         return pfx
 
-    for app in range(PREFIXES):
-        steam.add_game(100000 + app, "Game %d" % app, copy)
-    holder = steam.add_game(2000000, "Marquell", lambda pfx: shutil.copytree(source, pfx, symlinks=True) and pfx)
-    wine_tools.reg_add(holder, "HKCU\\Software\\Tessaline\\Marquell", "FullScreen", "REG_DWORD", "0")
-    wine_tools.stop(holder)
-    size = os.path.getsize(os.path.join(steam.compatdata(100000), "pfx", "user.reg"))
+    for game in range(games):
+        library = folders[game % len(folders)]
+        steam.add_game(100000 + game, "Game %d" % game, copy, library=library)
+        os.makedirs(os.path.join(library, "steamapps", "common", "Game %d" % game))
+    pfx = steam.add_game(2000000, "Marquell", holder)
+    return folders, pfx
+
+
+def release_copy(release, target, writable_by=None):
+    """The release as the player unpacked it (without the compiled modules
+    that an older release's starts left beside its own)."""
+    shutil.copytree(release, target, symlinks=True, ignore=shutil.ignore_patterns("__pycache__"))
+    give_to(writable_by, target)
+    return target
+
+
+# --- The figures --------------------------------------------------------------
+
+def own_work(releases, runs, scratch):
+    """The launcher's own work and its time until Wine starts: the rows of
+    each release (name: medians), and the floors'."""
+    stand_ins = os.path.join(scratch, "stand-in")
+    fifo = os.path.join(scratch, "wine-started")
+    os.mkfifo(fifo)
+    os.chmod(scratch, 0o755)  # for nobody, where the cases run as nobody
+    # The stand-in tells of its start through the FIFO, when asked to.
+    homes.write(os.path.join(stand_ins, "wine"), '#!/bin/sh\n[ -z "${BENCH_FIFO:-}" ] || printf x >"$BENCH_FIFO"\n')
+    os.chmod(os.path.join(stand_ins, "wine"), 0o755)
+    bare = homes.write(os.path.join(scratch, "bare-entry"), BARE_ENTRY)
+    os.chmod(bare, 0o755)
+
+    first = releases[0][1]
+    plain = prepared_prefix(first, scratch, "plain-prefix")
+    fonts = prepared_prefix(first, scratch, "fonts-prefix", many_fonts)
+    user = nobody()
+    places = {}
+    for kind, prefix in (("plain", plain), ("fonts", fonts), ("player", plain)):
+        places[kind] = os.path.join(scratch, kind + "-home")
+        sketch(prefix, os.path.join(places[kind], ".wine"))
+    give_to(user, places["player"])  # the home of the cases that run as nobody
+
+    def runner(home, user=None):
+        env = dict(os.environ, HOME=home, MARQUELL_MESSAGES="terminal", LC_ALL="ja_JP.UTF-8", WINEDEBUG="-all",
+                   PATH=stand_ins + os.pathsep + "/usr/bin:/bin")
+        for name in ("WINEPREFIX", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"):
+            env.pop(name, None)
+        return Runner(env, user)
+
+    def until_wine(runner, command):
+        """Milliseconds until the stand-in wine tells of its start."""
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        try:
+            env = dict(runner.env, BENCH_FIFO=fifo)
+            started = time.monotonic()
+            process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            ready, _, _ = select.select([reader], [], [], 60)
+            told = time.monotonic()
+            os.read(reader, 16)
+        finally:
+            os.close(reader)
+        if process.wait(60) != 0 or not ready:
+            raise RuntimeError("%s did not start wine" % " ".join(command))
+        return (told - started) * 1000
+
+    cases = [("python", lambda: runner(places["plain"]).run([PYTHON, "-E", "-S", "-c", "pass"])[0]),
+             ("bare", lambda: runner(places["plain"]).run([bare])[0])]
+    waits = [("bare", lambda: until_wine(runner(places["plain"]), [bare]))]
+    read_only_cases = []
+    for name, release in releases:
+        launcher = [os.path.join(release, "marquell-config")]
+        cases.append((name, lambda launcher=launcher: runner(places["plain"]).run(launcher)[0]))
+        cases.append((name + " fonts", lambda launcher=launcher: runner(places["fonts"]).run(launcher)[0]))
+        waits.append((name, lambda launcher=launcher: until_wine(runner(places["plain"]), launcher)))
+        # As a player: a copy they may write into, and one they may not.
+        writable = release_copy(release, os.path.join(scratch, name + "-writable"), writable_by=user)
+        read_only = release_copy(release, os.path.join(scratch, name + "-read-only"))
+        if user is None:
+            for folder, _, files in os.walk(read_only):
+                os.chmod(folder, 0o555)
+        for kind, copy in (("writable", writable), ("read-only", read_only)):
+            command = [os.path.join(copy, "marquell-config")]
+            read_only_cases.append((name + " " + kind, lambda command=command: runner(places["player"], user).run(
+                command)[0]))
+    medians = alternated(runs, cases)
+    medians.update({"until " + name: value for name, value in alternated(runs, waits).items()})
+    medians.update({"as a player " + name: value for name, value in alternated(runs, read_only_cases).items()})
+    return medians
+
+
+def search(releases, runs, scratch):
+    """The first and the second --dry-run search of a large Steam home,
+    and the floor: medians."""
+    source = large_user_reg(scratch, "searched-source", SEARCHED_USER_REG)
+    home = os.path.join(scratch, "search-home")
+
+    def holder(pfx):
+        shutil.copytree(source, pfx, symlinks=True)
+        wine_tools.reg_add(pfx, MARQUELL_KEY, "FullScreen", "REG_DWORD", "0")
+        wine_tools.stop(pfx)
+        return pfx
+
+    libraries, pfx = steam_home(home, SEARCHED - 1, source, LIBRARIES, holder)
     env = dict(os.environ, HOME=home, MARQUELL_MESSAGES="terminal")
-    env.pop("WINEPREFIX", None)
-    command = [os.path.join(release, "marquell-config"), "--dry-run"]
-    times = []
-    for _ in range(runs + 1):
-        started = time.monotonic()
-        done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=True)
-        times.append(time.monotonic() - started)
-        if ("prefix: %s" % os.path.realpath(holder)).encode() not in done.stdout:
-            raise RuntimeError("the search did not find the prefix: %s" % done.stdout.decode())
-    return statistics.median(times[1:]), size
+    for name in ("WINEPREFIX", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"):
+        env.pop(name, None)
+    runner = Runner(env)
+    cache = os.path.join(home, ".cache", "marquell-config", "search")
+    expected = "prefix: %s" % os.path.realpath(pfx)
+
+    def dry_run(release, first):
+        if first and os.path.exists(cache):
+            os.remove(cache)
+        elapsed, output = runner.run([os.path.join(release, "marquell-config"), "--dry-run"])
+        if expected not in output.splitlines():
+            raise RuntimeError("the search did not find the prefix: %s" % output)
+        return elapsed
+
+    def floor():
+        elapsed, output = runner.run([PYTHON, "-E", "-S", "-c", SEARCH_FLOOR] + libraries)
+        if "2000000" not in output:
+            raise RuntimeError("the floor's search did not find the prefix: %s" % output)
+        return elapsed
+
+    cases = [("floor", floor)]
+    for name, release in releases:
+        cases.append((name + " first", lambda release=release: dry_run(release, True)))
+        cases.append((name + " second", lambda release=release: dry_run(release, False)))
+    return alternated(runs, cases), os.path.getsize(os.path.join(source, "user.reg"))
+
+
+def start_to_dialog(releases, runs, scratch):
+    """Seconds from a start until the dialog is on the display, in a home
+    of Steam prefixes, against plain wine in the prefix that holds the
+    settings: medians in milliseconds."""
+    source = large_user_reg(scratch, "dialog-source", DIALOG_USER_REG)
+    prepared = prepared_prefix(releases[0][1], scratch, "dialog-prefix")
+    home = os.path.join(scratch, "dialog-home")
+
+    def holder(pfx):
+        shutil.copytree(prepared, pfx, symlinks=True)
+        return pfx
+
+    _, pfx = steam_home(home, DIALOG_HOME_PREFIXES, source, 2, holder)
+    env = dict(os.environ, HOME=home, WINEDEBUG="-all", MARQUELL_MESSAGES="terminal", LC_ALL="ja_JP.UTF-8")
+    for name in ("WINEPREFIX", "WINEARCH", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"):
+        env.pop(name, None)
+
+    def time_to_dialog(command, extra):
+        # Wine itself now and then shows nothing (under load it may die as
+        # a program starts): such a run is made again, and said.
+        for _ in range(3):
+            wine_tools.stop(pfx)
+            watcher = Watcher()
+            try:
+                started = time.monotonic()
+                process = subprocess.Popen(command, env=dict(env, **extra), stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                shown = watcher.wait(TITLE, 60)
+            finally:
+                watcher.close()
+            wine_tools.stop(pfx)
+            process.wait(60)
+            if shown is not None:
+                return (shown - started) * 1000
+            print("no dialog appeared, run again: %s" % " ".join(command), file=sys.stderr)
+        raise RuntimeError("the dialog did not appear, three times: %s" % " ".join(command))
+
+    first = releases[0][1]
+    direct = ["wine", os.path.join(first, "MarquellConfig-x64.exe")]
+    cases = [("wine", lambda: time_to_dialog(direct, {"WINEPREFIX": pfx}))]
+    for name, release in releases:
+        launcher = [os.path.join(release, "marquell-config")]
+        cases.append((name, lambda launcher=launcher: time_to_dialog(launcher, {})))
+    medians = alternated(runs, cases)
+    wine_tools.stop(pfx)
+    return medians, os.path.getsize(os.path.join(source, "user.reg"))
+
+
+# --- The table ------------------------------------------------------------------
+
+def rows(name, own, searched, dialog, searched_size, dialog_size):
+    """The table's rows for one release: figure, launcher, floor, ratio."""
+    def row(figure, value, floor):
+        return "| %s | %.1f | %.1f | %.3f |" % (figure, value, floor, value / floor)
+
+    home = "a prepared ~/.wine that holds the settings, a stand-in wine that ends at once"
+    return [
+        row("the launcher's own work (ms), %s; floor: python3 -E -S -c pass" % home, own[name], own["python"]),
+        row("the same; floor: a bare entry (sh execs python3 -E -S, which starts wine)", own[name], own["bare"]),
+        row("the same with %d more fonts in the prefix's External Fonts; floor: the bare entry" % FONTS,
+            own[name + " fonts"], own["bare"]),
+        row("the same from a release folder that the player cannot write%s; floor: from one they can"
+            % (", as nobody" if nobody() else ""), own["as a player " + name + " read-only"],
+            own["as a player " + name + " writable"]),
+        row("its time until Wine starts (ms); floor: the bare entry's", own["until " + name], own["until bare"]),
+        row("--dry-run in a home of %d Steam prefixes in %d libraries (user.reg %d KB each), the first search "
+            "(ms); floor: one Python process that reads each user.reg once" % (SEARCHED, LIBRARIES,
+                                                                              searched_size // 1024),
+            searched[name + " first"], searched["floor"]),
+        row("the same, the second search (ms); floor: the same", searched[name + " second"], searched["floor"]),
+        row("start to dialog in a home of %d Steam prefixes (user.reg %d KB each), the prefix's wineserver stopped "
+            "(ms); floor: plain wine in the prefix" % (DIALOG_HOME_PREFIXES + 1, dialog_size // 1024),
+            dialog[name], dialog["wine"]),
+    ]
 
 
 def main():
-    release, runs, scratch = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    launcher, direct = start_to_dialog(release, runs, scratch)
-    own, stand_in = own_work(release, runs, scratch)
-    found, size = search(release, runs, scratch)
-    print("| start to dialog (ms) | %.1f | %.1f | %.3f |" % (launcher * 1000, direct * 1000, launcher / direct))
-    print("| the launcher's own work, with a stand-in wine that ends at once (ms) | %.1f | %.1f | |"
-          % (own * 1000, stand_in * 1000))
-    print("| --dry-run in a home with %d Steam prefixes (user.reg %d KB each) and the one with the settings, "
-          "Steam's linked layout (ms) | %.1f | | |" % (PREFIXES, size // 1024, found * 1000))
+    args = sys.argv[1:]
+    against = None
+    if "--against" in args:
+        at = args.index("--against")
+        against = args[at + 1]
+        del args[at : at + 2]
+    release, runs, scratch = args[0], int(args[1]), args[2]
+    releases = [("release", release)] + ([("against", against)] if against else [])
+    os.makedirs(scratch, exist_ok=True)
+    # A folder that another user may reach, for the cases that run as one.
+    own_scratch = tempfile.mkdtemp(prefix="marquell-bench.")
+    try:
+        own = own_work(releases, runs, own_scratch)
+        searched, searched_size = search(releases, runs, scratch)
+        dialog, dialog_size = start_to_dialog(releases, runs, scratch)
+    finally:
+        for folder, _, _ in os.walk(own_scratch):
+            os.chmod(folder, 0o755)  # the read-only release's, to remove it
+        shutil.rmtree(own_scratch, ignore_errors=True)
+    print("\n".join(rows("release", own, searched, dialog, searched_size, dialog_size)))
+    if against:
+        print("\nThe release measured against, in the same runs:\n", file=sys.stderr)
+        print("\n".join(rows("against", own, searched, dialog, searched_size, dialog_size)), file=sys.stderr)
 
 
 if __name__ == "__main__":

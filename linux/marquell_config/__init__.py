@@ -9,13 +9,9 @@ player reads in player/, and the readers of file formats in formats/.
 
 It is started for every opening of the dialog, so what it imports is part of
 the time a player waits: a module imports the readers of the game launchers'
-formats, and the tools only one case needs (subprocess, tempfile, shlex),
+formats, and the tools only one case needs (subprocess, tempfile),
 where they are used; and the type names of the annotations come from typing
 only for type checkers ("if TYPE_CHECKING:"), as typing and the re module
 that it brings would cost every start several milliseconds. mypy checks
 them (tools/check-python).
 """
-
-# The release's version; ./release refuses to pack a package whose version
-# is not the one that CMakeLists.txt's project() gives the release.
-VERSION = "1.0"

@@ -8,23 +8,18 @@ from __future__ import annotations
 
 import os
 
-from .sources.bottles import Bottles
-from .sources.crossover import CrossOver
-from .sources.heroic import Heroic
-from .sources.lutris import Lutris
+from .host import RealPaths
 from .sources.plain_wine import PlainWine
-from .sources.playonlinux import PlayOnLinux
-from .sources.steam import Steam
-from .sources.umu import Umu
-from .sources.wine_menus import WineMenus
 from .wine import prefix as prefixes
-from .wine.builds import WineBuild, other_system_builds, system_wine
+from .wine.builds import SYSTEM, WineBuild, other_system_builds, system_wine
+from .wine.registry_files import RegistryFiles
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, List, Optional, Tuple
 
     from .host import Home
+    from .search_cache import SearchCache
     from .sources import Source
     from .wine.prefix import Prefix
 
@@ -42,25 +37,61 @@ class Search:
         self.missing = missing
 
 
+# The game launchers' sources: the module in sources/, its Source, and the
+# places whose presence means that it may hold prefixes or builds here: "~/"
+# below the home, "$DATA/" and "$CONFIG/" below the XDG data and config
+# folders (and their defaults), "$NAME" the folders that a variable names
+# (":" between several), or a folder of the system. Where none of them is
+# there, the source holds nothing, and its module is not even imported: a
+# start costs only what this home has.
+SOURCES = (
+    ("steam", "Steam", ("$STEAM_DIR", "~/.steam", "$DATA/Steam", "~/.var/app/com.valvesoftware.Steam", "~/snap/steam",
+                        "~/.snap/data/steam", "$STEAM_EXTRA_COMPAT_TOOLS_PATHS",
+                        "/usr/share/steam/compatibilitytools.d", "/usr/local/share/steam/compatibilitytools.d")),
+    ("lutris", "Lutris", ("$CONFIG/lutris", "$DATA/lutris", "~/.var/app/net.lutris.Lutris", "~/Games")),
+    ("heroic", "Heroic", ("$CONFIG/heroic", "~/.var/app/com.heroicgameslauncher.hgl", "~/Games/Heroic")),
+    ("umu", "Umu", ("~/Games/umu", "$DATA/umu", "$UMU_FOLDERS_PATH")),
+    ("bottles", "Bottles", ("$DATA/bottles", "~/.var/app/com.usebottles.bottles")),
+    ("playonlinux", "PlayOnLinux", ("~/.PlayOnLinux",)),
+    ("crossover", "CrossOver", ("~/.cxoffice", "~/cxoffice", "/opt/cxoffice")),
+    ("wine_menus", "WineMenus", ("$DATA/applications/wine",)),
+)
+
+
+def places(home: Home, place: str) -> List[str]:
+    """The folders that one place of SOURCES means in this home."""
+    if place.startswith("~/"):
+        return [home.join(place[2:])]
+    if place.startswith(("$DATA/", "$CONFIG/")):
+        kind, rest = place[1:].split("/", 1)
+        base, default = (home.data, (".local", "share")) if kind == "DATA" else (home.config, (".config",))
+        return [os.path.join(base, rest), home.join(*default + (rest,))]
+    if place.startswith("$"):
+        return [folder for folder in home.env.get(place[1:], "").split(":") if os.path.isabs(folder)]
+    return [place]
+
+
+def present_sources(home: Home) -> List[Source]:
+    """The sources of the game launchers that may hold something here."""
+    found = []
+    for module, name, where in SOURCES:
+        if any(os.path.exists(folder) for place in where for folder in places(home, place)):
+            imported = __import__("sources." + module, globals(), None, [name], 1)
+            found.append(getattr(imported, name)(home))
+    return found
+
+
 class Catalogue:
     def __init__(self, home: Home, path: Optional[str]) -> None:
         self.home = home
         self.path = path  # the PATH that the system's Wine is looked for on
         self.plain = PlainWine(home)
-        self.sources: List[Source] = [
-            self.plain,
-            Steam(home),
-            Lutris(home),
-            Heroic(home),
-            Umu(home),
-            Bottles(home),
-            PlayOnLinux(home),
-            CrossOver(home),
-            WineMenus(home),
-        ]
+        self.sources: List[Source] = [self.plain] + present_sources(home)
         self._search: Optional[Search] = None
         self._system: Optional[Tuple[Optional[WineBuild]]] = None
-        self._builds: Optional[List[WineBuild]] = None
+        self._builds: Dict[str, List[WineBuild]] = {}  # by owner
+        self._files: Dict[str, RegistryFiles] = {}  # by the prefix's path
+        self._real = RealPaths()
 
     def advice(self, game_launcher: Optional[str]) -> Optional[str]:
         """What the player can do when no build here set up a prefix of
@@ -72,7 +103,7 @@ class Catalogue:
         routes: Dict[str, List[Tuple[Source, Prefix]]] = {}
         for source in self.sources:
             for prefix in source.prefixes():
-                routes.setdefault(os.path.realpath(prefix.path), []).append((source, prefix))
+                routes.setdefault(self._real.of(prefix.path), []).append((source, prefix))
         return routes
 
     @staticmethod
@@ -84,27 +115,61 @@ class Catalogue:
                                                         routes.index(route)))
         return source.details(prefix.replace(path=path))
 
+    def registry_files(self, path: str) -> RegistryFiles:
+        """The registry files of the prefix at path, read once a start."""
+        if path not in self._files:
+            self._files[path] = RegistryFiles(path)
+        return self._files[path]
+
     def search(self) -> Search:
         """Every prefix in the usual places that holds Marquell's settings,
         once each, by its real path, with what could not be searched (the
-        search runs once)."""
+        search runs once a start). What earlier starts learnt of the
+        registry files is taken where they have not changed since; a prefix
+        that the cache says holds the settings is read to see that it does,
+        as a start may use it: where one does not (it changed without a
+        trace in its size, time or inode), the search is made again
+        without the cache."""
         if self._search is None:
-            found = []
-            unsearched = []  # prefixes whose registry could not be read
-            for real, routes in self._routes().items():
-                try:
-                    holds = prefixes.holds_marquell(real)
-                except OSError as error:
-                    unsearched.append("The Wine prefix %(prefix)s could not be searched: its registry file %(file)s "
-                                      "cannot be read (%(error)s)." % {"prefix": real, "error": error.strerror,
-                                                                       "file": os.path.join(real, "user.reg")})
-                    continue
-                if holds:
-                    found.append(self._best(routes, real))
+            from .search_cache import SearchCache
+
+            cache = SearchCache.of(self.home)
+            routes = self._routes()
+            found, taken, unsearched = self._searched(routes, cache)
+            if any(not prefixes.holds_marquell(self.registry_files(prefix.path)) for prefix in taken):
+                cache = cache.forget()
+                found, _, unsearched = self._searched(routes, cache)
+            cache.save()
             problems = [problem for source in self.sources for problem in source.problems] + unsearched
             missing = [missing for source in self.sources for missing in source.missing]
             self._search = Search(found, list(dict.fromkeys(problems)), list(dict.fromkeys(missing)))
         return self._search
+
+    def _searched(self, routes: Dict[str, List[Tuple[Source, Prefix]]], cache: SearchCache
+                  ) -> Tuple[List[Prefix], List[Prefix], List[str]]:
+        """The prefixes that hold Marquell's settings, those of them that
+        the cache said so of, and the prefixes whose registry could not be
+        read, in words for the player."""
+        found = []
+        taken = []
+        unsearched = []
+        for real, known in routes.items():
+            # Kept for the rest of the start only where the settings are:
+            # the others' files may be hundreds of megabytes in all.
+            files = self._files.get(real) or RegistryFiles(real)
+            try:
+                holds, cached = cache.holds(files, prefixes.holds_marquell)
+            except OSError as error:
+                unsearched.append("The Wine prefix %(prefix)s could not be searched: its registry file %(file)s "
+                                  "cannot be read (%(error)s)." % {"prefix": real, "error": error.strerror,
+                                                                   "file": os.path.join(real, "user.reg")})
+                continue
+            if holds:
+                self._files[real] = files
+                found.append(self._best(known, real))
+                if cached:
+                    taken.append(found[-1])
+        return found, taken, unsearched
 
     def marquell_prefixes(self) -> List[Prefix]:
         return self.search().prefixes
@@ -115,7 +180,7 @@ class Catalogue:
     def about(self, path: str) -> Prefix:
         """What is known of the prefix at path: the game launcher that
         keeps it, when it is one of theirs."""
-        routes = self._routes().get(os.path.realpath(path))
+        routes = self._routes().get(self._real.of(path))
         return self._best(routes, path) if routes else prefixes.Prefix(path)
 
     def system_wine(self) -> Optional[WineBuild]:
@@ -124,16 +189,19 @@ class Catalogue:
             self._system = (system_wine(self.path),)
         return self._system[0]
 
-    def builds(self) -> List[WineBuild]:
+    def builds(self, owner: Optional[str] = None) -> List[WineBuild]:
         """The game launchers' builds, then the system's (the Wine on the
-        PATH first)."""
-        if self._builds is None:
-            builds: List[WineBuild] = []
-            for source in self.sources:
-                builds.extend(source.builds())
-            system = self.system_wine()
-            if system is not None:
-                builds.append(system)
-            builds.extend(other_system_builds())
-            self._builds = builds
-        return self._builds
+        PATH first); only those of owner (SYSTEM, or a game launcher's
+        name) where it is given, which lists no other source's. Each
+        source's are listed once."""
+        if owner is None:
+            return [build for source in self.sources if source.NAME for build in self.builds(source.NAME)] + \
+                self.builds(SYSTEM)
+        if owner not in self._builds:
+            if owner == SYSTEM:
+                system = self.system_wine()
+                self._builds[owner] = ([system] if system is not None else []) + other_system_builds()
+            else:
+                self._builds[owner] = [build for source in self.sources if source.NAME == owner
+                                       for build in source.builds()]
+        return self._builds[owner]

@@ -7,7 +7,6 @@ from __future__ import annotations
 import os
 import sys
 
-from . import VERSION
 from .catalogue import Catalogue
 from .host import Home
 from .plan import make_plan
@@ -15,6 +14,7 @@ from .player.refusals import Refusal
 from .player import display
 from .player.commands import launcher_path
 from .player.messages import Messages, for_this_start
+from .release import VERSION
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -56,7 +56,10 @@ that size, for displays without a window manager. MARQUELL_MESSAGES=terminal
 keeps its messages on standard error when no terminal is there.
 With --dry-run it only says which prefix, program and Wine it would use,
 how it found the prefix, and which Wine build runs it and why, in
-"key: value" lines, and changes nothing; it opens no dialog.
+"key: value" lines, and changes nothing; it opens no dialog. What a search
+learns of each prefix is kept in XDG_CACHE_HOME's (~/.cache's)
+marquell-config folder, with the launcher's compiled modules; deleting it
+is harmless.
 With --add-to-menu it adds MarquellConfig, with its icon, to your desktop's
 menu (a desktop entry that starts this launcher where it lies, in
 ~/.local/share/applications or XDG_DATA_HOME's), from where Steam's "Add a

@@ -30,8 +30,10 @@ def expand_home(path: str, home: str) -> str:
 def write_whole(path: str, content: bytes, mode: Optional[int] = None) -> None:
     """Writes the file under a hidden name beside it, then gives it its own:
     nothing that watches the folder (a desktop's menu, Wine loading fonts)
-    reads half of it, and a write cut short leaves nothing behind."""
-    part = os.path.join(os.path.dirname(path), "." + os.path.basename(path) + ".part")
+    reads half of it, and a write cut short leaves nothing behind. The
+    hidden name is this process's own, so that two launchers writing the
+    same file at once each put a whole one in its place."""
+    part = os.path.join(os.path.dirname(path), ".%s.%d.part" % (os.path.basename(path), os.getpid()))
     try:
         with open(part, "wb") as file:
             file.write(content)
@@ -41,6 +43,47 @@ def write_whole(path: str, content: bytes, mode: Optional[int] = None) -> None:
     finally:
         if os.path.exists(part):
             os.remove(part)
+
+
+class RealPaths:
+    """Real paths, as os.path.realpath gives them, with the real path of
+    each folder found once: the prefixes of a large library lie in the same
+    few folders, which realpath would walk again, part by part, for each.
+    Which names in a folder are links is read from the folder's listing
+    (no call for each) once a second name there is asked for."""
+
+    def __init__(self) -> None:
+        self._known: Dict[str, str] = {"/": "/"}
+        self._asked: Dict[str, Optional[Dict[str, bool]]] = {}  # folder: its names' being links, once listed
+
+    def of(self, path: str) -> str:
+        known = self._known.get(path)
+        if known is not None:
+            return known
+        parent, _, name = path.rpartition("/")
+        if not path.startswith("/") or name in ("", ".", "..") or not parent or parent.endswith("/"):
+            real = os.path.realpath(path)
+        else:
+            folder = self.of(parent)
+            real = folder + name if folder == "/" else folder + "/" + name
+            if self._is_link(folder, name, real):
+                real = os.path.realpath(real)
+        self._known[path] = real
+        return real
+
+    def _is_link(self, folder: str, name: str, path: str) -> bool:
+        if folder not in self._asked:
+            self._asked[folder] = None  # the first name asked for there
+            return os.path.islink(path)
+        links = self._asked[folder]
+        if links is None:
+            try:
+                with os.scandir(folder) as entries:
+                    links = self._asked[folder] = {entry.name: entry.is_symlink() for entry in entries}
+            except OSError:
+                links = self._asked[folder] = {}
+        found = links.get(name)
+        return os.path.islink(path) if found is None else found
 
 
 def copy_whole(source: str, target: str) -> None:
@@ -73,6 +116,9 @@ class Home:
         self.config = _base_folder(env, "XDG_CONFIG_HOME", os.path.join(path, ".config"))
         self.data = _base_folder(env, "XDG_DATA_HOME", os.path.join(path, ".local", "share"))
         self.cache = _base_folder(env, "XDG_CACHE_HOME", os.path.join(path, ".cache"))
+        # The launcher's own folder there (__main__ keeps the compiled
+        # modules in it too).
+        self.launcher_cache = os.path.join(self.cache, "marquell-config")
 
     def join(self, *parts: str) -> str:
         return os.path.join(self.path, *parts)

@@ -11,7 +11,7 @@ from .player.commands import quote, with_prefix
 from .player.messages import Cancelled
 from .player.refusals import Refusal, no_wine
 from .wine.build_choice import BuildChoice, choose_build
-from .wine.drives import scratch_folder, startable_from
+from .wine.drives import drive_folders, scratch_folder, startable_from
 from .wine.prefix import Prefix, architecture, prefix_inside, unusable
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -21,6 +21,7 @@ if TYPE_CHECKING:
     from .catalogue import Catalogue
     from .player.messages import Messages
     from .wine.builds import WineBuild
+    from .wine.registry_files import RegistryFiles
 
 
 class Plan:
@@ -36,7 +37,8 @@ class Plan:
     where the preparation's files go when the prefix's drives do not hold
     the temporary folders.
     wine: the command that starts Windows programs in the prefix; command,
-    the whole command that opens the dialog.
+    the whole command that opens the dialog. files: the prefix's registry
+    files, as this start has read them.
 
     Printed, it is the lines of a dry run, "key: value" each, for scripts
     too: prefix, program, copied to, wine (these first, as they always
@@ -46,7 +48,8 @@ class Plan:
     the prefix."""
 
     def __init__(self, prefix: Prefix, found_as: str, choice: BuildChoice, win64: bool, program: str,
-                 copy_to: Optional[str], scratch: Optional[str], wine: List[str], command: List[str]) -> None:
+                 copy_to: Optional[str], scratch: Optional[str], wine: List[str], command: List[str],
+                 files: RegistryFiles) -> None:
         assert choice.build is not None
         self.prefix = prefix
         self.found_as = found_as
@@ -59,6 +62,7 @@ class Plan:
         self.scratch = scratch
         self.wine = wine
         self.command = command
+        self.files = files
 
     def __str__(self) -> str:
         lines = ["prefix: %s" % self.prefix.path, "program: %s" % self.program]
@@ -174,11 +178,11 @@ def _the_prefix(env: Dict[str, str], catalogue: Catalogue, messages: Messages, l
     return catalogue.about(path), "named in WINEPREFIX", True
 
 
-def _win64(prefix: Prefix, build: WineBuild, env: Dict[str, str], messages: Messages) -> bool:
+def _win64(prefix: Prefix, files: RegistryFiles, build: WineBuild, env: Dict[str, str], messages: Messages) -> bool:
     """Whether the 64-bit program runs: in a prefix that is not a 32-bit one
     (a new one follows WINEARCH), with a build that has a 64-bit half."""
     if prefix.exists:
-        arch = architecture(prefix.path) or "win64"
+        arch = architecture(files) or "win64"
         wanted = env.get("WINEARCH")
         if wanted and wanted != arch:
             messages.info("WINEARCH=%s is left out: the prefix %s is a %s one." % (wanted, prefix.path, arch[3:] + "-bit"))
@@ -195,7 +199,8 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
     if isinstance(chosen, Refusal):
         return chosen
     prefix, found_as, named = chosen
-    why = unusable(prefix.path)
+    files = catalogue.registry_files(prefix.path)
+    why = unusable(files)
     if why is not None:
         return Refusal(
             "The Wine prefix %s cannot be used: %s. Wine would start there with an empty registry and write it "
@@ -206,19 +211,20 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
             "The Wine prefix %s cannot be used: %s. Nothing was started." % (prefix.path, why)
         )
 
-    choice = choose_build(prefix, named, catalogue.builds(), catalogue.system_wine())
+    choice = choose_build(prefix, named, catalogue.builds, catalogue.system_wine())
     if choice.build is None:
         return Refusal(no_wine(prefix, choice.stamp, catalogue.system_wine(), launcher,
                                catalogue.advice(prefix.game_launcher)))
     build = choice.build
 
-    win64 = _win64(prefix, build, env, messages)
+    win64 = _win64(prefix, files, build, env, messages)
     name = "MarquellConfig-x64.exe" if win64 else "MarquellConfig-x86.exe"
     program = os.path.join(release.FOLDER, name)
     copy_to = scratch = None
-    if not startable_from(prefix.path, program):
+    drives = drive_folders(prefix.path)
+    if not startable_from(prefix.path, program, drives):
         copy_to = os.path.join(scratch_folder(prefix.path), "MarquellConfig", name)
-    if not startable_from(prefix.path, env.get("TMPDIR") or "/tmp"):
+    if not startable_from(prefix.path, env.get("TMPDIR") or "/tmp", drives):
         scratch = scratch_folder(prefix.path)
     wine = build.command_line(win64, prefix.path)
     command = list(wine)
@@ -226,4 +232,4 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
     if desktop:
         command += ["explorer", "/desktop=MarquellConfig,%s" % desktop]
     command.append(copy_to or program)
-    return Plan(prefix, found_as, choice, win64, program, copy_to, scratch, wine, command)
+    return Plan(prefix, found_as, choice, win64, program, copy_to, scratch, wine, command, files)

@@ -42,7 +42,7 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     run_env, locale_lost = wine_environment(plan.build, plan.prefix, env)
     changed = not plan.prefix.exists or plan.updates_prefix
     changed = prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, locale_lost,
-                             plan.scratch) or changed
+                             plan.scratch, files=plan.files) or changed
     if plan.copy_to:
         os.makedirs(os.path.dirname(plan.copy_to), exist_ok=True)
         copy_whole(plan.program, plan.copy_to)

@@ -9,9 +9,11 @@ the prefixes are copies of ones made once a run (templates.py).
 """
 
 import os
+import pwd
 import shutil
 import subprocess
 import sys
+import tempfile
 
 import pytest
 
@@ -129,3 +131,19 @@ def probe(request):
     if not path:
         pytest.skip("needs --probe")
     return os.path.abspath(path)
+
+
+@pytest.fixture
+def nobodys_place(release):
+    """A folder that the user the case runs as can use: its own when not
+    root, else nobody's (with a copy of the release that nobody can read)."""
+    folder = tempfile.mkdtemp(prefix="marquell-unreadable.")
+    os.chmod(folder, 0o755)
+    copy = os.path.join(folder, "release")
+    shutil.copytree(release, copy)
+    for name in ("home", "wine"):
+        os.makedirs(os.path.join(folder, name))
+        if os.getuid() == 0:
+            os.chown(os.path.join(folder, name), pwd.getpwnam("nobody").pw_uid, pwd.getpwnam("nobody").pw_gid)
+    yield folder, copy
+    shutil.rmtree(folder, ignore_errors=True)

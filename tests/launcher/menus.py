@@ -100,8 +100,7 @@ def dialog_title(exe):
 
 def tree(folder, leaving_out=None):
     """Every folder and file below folder, files with their content; not
-    what lies in the folder leaving_out (where the launcher's Python
-    leaves its caches)."""
+    what lies in the folder leaving_out (a release unpacked there)."""
     found = set()
     for root, folders, names in os.walk(folder):
         folders[:] = [name for name in folders if os.path.join(root, name) != leaving_out]

@@ -1,6 +1,8 @@
 """Starting the launcher from the unpacked release as a player does."""
 
 import os
+import pwd
+import shutil
 import stat
 import subprocess
 
@@ -31,6 +33,24 @@ def start(command, home, timeout=600, **extra):
 
 def launcher(release):
     return os.path.join(release, "marquell-config")
+
+
+def cache(home):
+    """The launcher's own folder in the home's cache folder, where it keeps
+    the search's cache and its compiled modules."""
+    return os.path.join(str(home), ".cache", "marquell-config")
+
+
+def without_its_cache(home):
+    """Takes the launcher's own cache folder out of the home (and ~/.cache
+    where that held nothing else), for a case that compares the home with
+    what it was: a start may always write there, by design."""
+    shutil.rmtree(cache(home), ignore_errors=True)
+    try:
+        os.rmdir(os.path.dirname(cache(home)))
+    except OSError:
+        pass  # not there, or the home's own files are in it
+    return str(home)
 
 
 def dry_run(release, home, **extra):
@@ -124,3 +144,21 @@ def two_prefixes(home, sketch, prepared_prefix):
     prepared: the second, then ~/.wine."""
     second = sketch(str(home / ".local" / "share" / "wineprefixes" / "second"), source=prepared_prefix)
     return second, sketch(str(home / ".wine"), source=prepared_prefix)
+
+
+def as_another_user():
+    """The command prefix that runs a program as nobody, for a case that
+    needs a file its user cannot read (root reads every file)."""
+    if os.getuid() != 0:
+        return []
+    return ["setpriv", "--reuid=nobody", "--regid=%d" % pwd.getpwnam("nobody").pw_gid, "--clear-groups"]
+
+
+def owned_by_the_user(path):
+    """Gives path and all below it to the user that as_another_user runs
+    programs as."""
+    if os.getuid() == 0:
+        user = pwd.getpwnam("nobody")
+        for folder, names, files in os.walk(path):
+            for name in [folder] + [os.path.join(folder, entry) for entry in names + files]:
+                os.lchown(name, user.pw_uid, user.pw_gid)

@@ -12,7 +12,7 @@ import pytest
 
 import homes
 import players
-from marquell_config import sources
+from marquell_config import catalogue, sources
 from marquell_config.catalogue import Catalogue
 from marquell_config.host import Home
 from marquell_config.wine.build_choice import TIE_BREAKS, choose_build
@@ -29,6 +29,11 @@ def build(tmp_path, owner, name, command=False):
     if command:
         return WineBuild(folder, folder, SYSTEM, "wine", command=os.path.join(folder, "bin", "wine"))
     return build_in(folder, owner, name)
+
+
+def by_owner(builds):
+    """builds as the catalogue gives them: those of one owner, or all."""
+    return lambda owner: [build for build in builds if owner is None or build.owner == owner]
 
 
 # (the prefix's game launcher, its hints by name, the builds in the order
@@ -54,13 +59,15 @@ def test_each_tie_break_decides_where_all_before_it_are_equal(tmp_path, sketch, 
     builds = [build(tmp_path, owner, name, command=name == "wine on the PATH") for owner, name in found]
     prefix = sketch(str(tmp_path / "prefix"))
     homes.stamp_prefix(prefix, STAMP)
-    choice = choose_build(Prefix(prefix, game_launcher=game_launcher, wanted_builds=hints), False, builds, None)
+    choice = choose_build(Prefix(prefix, game_launcher=game_launcher, wanted_builds=hints), False, by_owner(builds),
+                          None)
     assert choice.build.name == chosen and not choice.updates_prefix
     if decides is None:
-        assert "as the only build here whose wine.inf carries its stamp" in choice.why
+        assert "the only " in choice.why and " whose wine.inf carries its stamp" in choice.why
     else:
-        assert ("chosen among the %d builds here whose wine.inf carries its stamp as %s" % (
-            len(builds), TIE_BREAKS[decides][0])) in choice.why
+        assert choice.why.startswith("the build that set the prefix up, ")
+        assert " as %s" % TIE_BREAKS[decides][0] in choice.why
+        assert all(" as %s" % rule not in choice.why for rule, _ in TIE_BREAKS if rule != TIE_BREAKS[decides][0])
 
 
 def test_a_path_that_heroic_wrote_through_a_linked_config_folder_names_its_build(tmp_path, sketch):
@@ -82,7 +89,7 @@ def test_a_path_that_heroic_wrote_through_a_linked_config_folder_names_its_build
                       name="Wine-GE-Proton8-26")
     catalogue = homes.catalogue(home)
     (found,) = catalogue.marquell_prefixes()
-    choice = choose_build(found, False, catalogue.builds(), catalogue.system_wine())
+    choice = choose_build(found, False, catalogue.builds, catalogue.system_wine())
     assert os.path.basename(choice.build.folder) == "Wine-GE-copy-b"
     assert TIE_BREAKS[0][0] in choice.why
 
@@ -131,8 +138,9 @@ def test_a_real_start_says_the_build_and_why_in_one_line(release, tmp_path, sket
     assert status == 0, output
     said = [line for line in output.splitlines() if line.startswith("marquell-config: Running it with ")]
     wine_program = os.path.join(path.split(os.pathsep)[0], "wine")
-    assert said == ["marquell-config: Running it with wine (%s): the build that set the prefix up, as the only build "
-                    "here whose wine.inf carries its stamp (the prefix's stamp: %s)." % (
+    assert said == ["marquell-config: Running it with wine (%s): the build that set the prefix up, as one of the "
+                    "prefix's game launcher's own builds: the only one of the system's Wine builds whose wine.inf "
+                    "carries its stamp, and those come first, so no other was looked at (the prefix's stamp: %s)." % (
                         wine_program, open(os.path.join(prefix, ".update-timestamp")).read().strip())]
 
 
@@ -149,7 +157,12 @@ def every_source():
 
 
 def test_every_game_launchers_source_says_what_a_player_can_do_and_is_searched(tmp_path):
-    catalogued = {type(source) for source in Catalogue(Home(str(tmp_path), {}), None).sources}
+    """Each source is in the catalogue's table of sources (or is plain
+    Wine's, always searched)."""
+    catalogued = {type(Catalogue(Home(str(tmp_path), {}), None).plain)}
+    for module, name, places in catalogue.SOURCES:
+        assert places, "%s is searched nowhere" % name
+        catalogued.add(getattr(importlib.import_module("marquell_config.sources." + module), name))
     for source in every_source():
         assert source in catalogued, "%s is not in the catalogue's sources" % source.__name__
         if source.NAME is not None:

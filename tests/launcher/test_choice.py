@@ -13,7 +13,7 @@ from marquell_config.wine.prefix import Prefix, update_stamp
 
 def choose(home, prefix, named=False, path=None):
     catalogue = homes.catalogue(home, path)
-    return choose_build(prefix, named, catalogue.builds(), catalogue.system_wine())
+    return choose_build(prefix, named, catalogue.builds, catalogue.system_wine())
 
 
 def found_and_chosen(home, **env):
@@ -21,7 +21,7 @@ def found_and_chosen(home, **env):
     and the build chosen for it."""
     catalogue = homes.catalogue(home, **env)
     (prefix,) = catalogue.marquell_prefixes()
-    return prefix, choose_build(prefix, False, catalogue.builds(), catalogue.system_wine())
+    return prefix, choose_build(prefix, False, catalogue.builds, catalogue.system_wine())
 
 
 def builds_home(tmp_path):
@@ -167,6 +167,30 @@ def test_steams_compatibility_tools_are_found_where_steam_reads_them(tmp_path, s
     homes.stamp_prefix(pfx, "1700000001")
     _, choice = found_and_chosen(home, **env)
     assert choice.build is not None and (choice.build.owner, choice.build.folder) == ("Steam", tool)
+
+
+@pytest.mark.parametrize("place", ["STEAM_EXTRA_COMPAT_TOOLS_PATHS", "umu's folder in XDG_DATA_HOME",
+                                   "umu's folder in ~/.local/share"])
+def test_a_proton_outside_steams_installation_is_found_without_steam_installed(tmp_path, sketch, place):
+    """Steam's extra tools' folders, and umu's, which keeps the Protons that
+    Lutris and Heroic run with where no Steam is; a prefix that one of them
+    set up runs with it."""
+    home = tmp_path / "home"
+    env = {}
+    if place == "STEAM_EXTRA_COMPAT_TOOLS_PATHS":
+        tools = str(tmp_path / "tools")
+        env[place] = tools
+    elif "XDG_DATA_HOME" in place:
+        env["XDG_DATA_HOME"] = str(tmp_path / "data")
+        tools = str(tmp_path / "data" / "umu" / "compatibilitytools")
+    else:
+        tools = str(home / ".local" / "share" / "umu" / "compatibilitytools")
+    tool = homes.add_tool(tools, "UMU-Proton-9.0", 1700000002, str(tmp_path / "calls"))
+    prefix = sketch(str(home / ".wine"))
+    homes.stamp_prefix(prefix, "1700000002")
+    _, choice = found_and_chosen(home, **env)
+    owner = "Steam" if place == "STEAM_EXTRA_COMPAT_TOOLS_PATHS" else "umu"
+    assert choice.build is not None and (choice.build.owner, choice.build.folder) == (owner, tool)
 
 
 @pytest.mark.parametrize("mapping, config_info, runs", [

@@ -71,7 +71,8 @@ def test_version_is_the_releases(release, tmp_path):
 def test_the_fault_report_names_the_release(tmp_path, monkeypatch, capsys):
     """The real platform cannot be made to give the launcher a fault of its
     own: a stand-in for its planning raises one."""
-    from marquell_config import VERSION, cli
+    from marquell_config import cli
+    from marquell_config.release import VERSION
 
     def broken(*_):
         raise KeyError("a file that vanished")

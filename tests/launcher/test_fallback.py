@@ -75,7 +75,7 @@ def test_from_the_desktop_a_no_ends_quietly_with_nothing_made(release, tmp_path,
     status, output = from_the_desktop(release, home, tools, path)
     assert status == 0 and "nothing was started" in output
     assert len(stand_ins.calls(asked)) == 1  # the question, and no error after it
-    assert players.wine_calls(started) == [] and os.listdir(str(home)) == []
+    assert players.wine_calls(started) == [] and os.listdir(players.without_its_cache(home)) == []
 
 
 def test_the_question_names_a_library_that_is_not_there(release, tmp_path, wine):
@@ -126,7 +126,7 @@ def test_from_a_terminal_a_missing_default_prefix_is_not_made_and_the_command_th
     path, started = wine
     status, output = players.start([players.launcher(release)], home, PATH=path)
     assert status == 1 and "a new one (about 1.3 GB) was not made" in output and library in output
-    assert players.wine_calls(started) == [] and sorted(os.listdir(str(home))) == before
+    assert players.wine_calls(started) == [] and sorted(os.listdir(players.without_its_cache(home))) == before
     (printed,) = [line.strip() for line in output.splitlines() if line.strip().startswith("WINEPREFIX=")]
     again = players.start(["sh", "-c", printed + " --dry-run"], home, PATH=path)
     assert again[0] == 0 and "prefix: %s" % (home / ".wine") in again[1] and "named in WINEPREFIX" in again[1]
@@ -144,7 +144,7 @@ def test_from_the_desktop_without_a_dialog_tool_nothing_is_started(release, tmp_
     status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None, PATH=os.pathsep.join(
         [path.split(os.pathsep)[0], players.bin_without(tmp_path, "zenity", "kdialog", "xmessage")]))
     assert status == 1 and "no dialog tool (zenity, kdialog or xmessage) is here to ask you" in output
-    assert players.wine_calls(started) == [] and sorted(os.listdir(str(home))) == before
+    assert players.wine_calls(started) == [] and sorted(os.listdir(players.without_its_cache(home))) == before
 
 
 @pytest.mark.parametrize("wine_prefix, new", [("there", "no"), ("missing", "yes, Wine makes it")])

@@ -3,6 +3,8 @@ homes as Steam and the launchers leave them."""
 
 import json
 import os
+import subprocess
+import sys
 
 import pytest
 
@@ -219,20 +221,23 @@ def test_the_game_launchers_follow_the_xdg_base_folders(tmp_path, sketch, place)
     assert [found.path for found in homes.catalogue(home).marquell_prefixes()] == []
 
 
-@pytest.mark.parametrize("place", ["Steam", "Lutris", "Heroic"])
-def test_the_flatpaks_of_steam_lutris_and_heroic_are_read(tmp_path, sketch, place):
+@pytest.mark.parametrize("place", ["Steam", "Lutris", "Heroic", "Bottles"])
+def test_the_flatpaks_of_steam_lutris_heroic_and_bottles_are_read(tmp_path, sketch, place):
     flatpaks = {"Steam": ".var/app/com.valvesoftware.Steam/.local/share/Steam",
                 "Lutris": ".var/app/net.lutris.Lutris/config/lutris",
-                "Heroic": ".var/app/com.heroicgameslauncher.hgl/config/heroic"}
+                "Heroic": ".var/app/com.heroicgameslauncher.hgl/config/heroic",
+                "Bottles": ".var/app/com.usebottles.bottles/data"}
     folder = str(tmp_path / flatpaks[place])
     if place == "Steam":
         prefix = homes.SteamHome(str(tmp_path), linked=False, root=folder).add_game(480, "Spacewar", sketch)
     elif place == "Lutris":
         prefix = sketch(str(tmp_path / "Games" / "elsewhere" / "marquell"))
         homes.lutris_game(str(tmp_path), "marquell", prefix, config=folder)
-    else:
+    elif place == "Heroic":
         prefix = sketch(str(tmp_path / "Games" / "elsewhere" / "marquell"))
         homes.heroic_game(str(tmp_path), "Marquell", prefix, config=folder)
+    else:
+        prefix = homes.bottle(str(tmp_path), "Marquell", "soda-7.0-9", sketch, data=folder)
     assert owners(tmp_path)[prefix][0] == place
 
 
@@ -308,3 +313,31 @@ def test_a_library_that_cannot_be_read_is_a_problem(tmp_path):
     catalogue.marquell_prefixes()
     (problem,) = catalogue.problems()
     assert "pga.db could not be read" in problem
+
+
+# The game launchers whose every place lies in the home (Steam's and
+# CrossOver's include the system's folders, which a machine may have).
+IN_THE_HOME = ("lutris", "heroic", "bottles", "playonlinux")
+
+
+@pytest.mark.parametrize("folders, imported", [
+    ([], []),
+    ([".PlayOnLinux"], ["playonlinux"]),
+    ([".config/heroic", ".local/share/bottles"], ["bottles", "heroic"]),
+    (["Games"], ["lutris"]),  # where Lutris puts its games
+])
+def test_a_game_launcher_whose_folders_are_not_there_costs_no_import(tmp_path, folders, imported):
+    home = tmp_path / "home"
+    home.mkdir()
+    for folder in folders:
+        (home / folder).mkdir(parents=True)
+    script = ("import sys; sys.path.insert(0, %r)\n"
+              "from marquell_config.catalogue import Catalogue\n"
+              "from marquell_config.host import Home\n"
+              "Catalogue(Home(%r, {}), None).marquell_prefixes()\n"
+              "print(' '.join(sorted(name.rsplit('.', 1)[1] for name in sys.modules\n"
+              "                      if name.startswith('marquell_config.sources.'))))"
+              % (os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "linux"), str(home)))
+    done = subprocess.run([sys.executable, "-E", "-S", "-c", script], stdout=subprocess.PIPE, universal_newlines=True,
+                          check=True)
+    assert [name for name in done.stdout.split() if name in IN_THE_HOME] == imported

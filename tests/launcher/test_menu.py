@@ -208,10 +208,10 @@ def test_removing_leaves_the_folders_as_they_were(release, tmp_path, lasting, be
         status, output = menu_option(folder, option, home, TMPDIR=str(tmp_path))
         assert status == 0, output
     assert "Removed MarquellConfig from your desktop's menu" in output
-    assert menus.tree(str(home)) == as_it_was
+    assert menus.tree(players.without_its_cache(home)) == as_it_was
     status, output = menu_option(folder, "--remove-from-menu", home, TMPDIR=str(tmp_path))
     assert status == 0 and "nothing was removed" in output
-    assert menus.tree(str(home)) == as_it_was
+    assert menus.tree(players.without_its_cache(home)) == as_it_was
 
 
 @pytest.mark.parametrize("theirs", [ENTRY, os.path.join(ICONS, "32x32", "apps", "marquell-config.png")],
@@ -225,9 +225,9 @@ def test_what_it_did_not_write_it_leaves_alone(release, tmp_path, lasting, their
     as_it_was = menus.tree(str(home))
     status, output = menu_option(folder, "--add-to-menu", home, TMPDIR=str(tmp_path))
     assert status == 1 and "did not write it" in output and "Nothing was written." in output
-    assert menus.tree(str(home)) == as_it_was
+    assert menus.tree(players.without_its_cache(home)) == as_it_was
     status, output = menu_option(folder, "--remove-from-menu", home, TMPDIR=str(tmp_path))
-    assert menus.tree(str(home)) == as_it_was
+    assert menus.tree(players.without_its_cache(home)) == as_it_was
 
 
 # Where the release may lie that does not last: (the folder, below
@@ -262,4 +262,5 @@ def test_from_a_folder_that_does_not_last_it_refuses_and_writes_nothing(release,
     assert status == 1, output
     assert "does not last" in output and "Unpack the zip into a folder of its own" in output
     assert "Nothing was written." in output
-    assert not (tmp_path / "data").exists() and menus.tree(home, leaving_out=folder) == as_it_was
+    assert not (tmp_path / "data").exists()
+    assert menus.tree(players.without_its_cache(home), leaving_out=folder) == as_it_was

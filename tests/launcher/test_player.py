@@ -4,6 +4,8 @@ what it plans, what it says and how, and when it refuses."""
 import ast
 import glob
 import os
+import random
+import shlex
 import shutil
 import subprocess
 
@@ -18,7 +20,18 @@ def test_help_and_unknown_arguments(release, tmp_path):
     assert status == 0 and output.startswith("Usage: marquell-config")
     status, output = players.start([players.launcher(release), "--frobnicate"], tmp_path)
     assert status == 2 and "unknown arguments: --frobnicate" in output
-    assert os.listdir(str(tmp_path)) == []
+    assert os.listdir(players.without_its_cache(tmp_path)) == []
+
+
+@pytest.mark.parametrize("seed", range(3))
+def test_words_are_quoted_for_the_shell_as_shlex_quotes_them(seed):
+    from marquell_config.player.commands import quote
+
+    pick = random.Random(seed)
+    characters = "aZ09_@%+=:,./-'\" $`\\\n\t*?[]~#!&;|<>(){}é日"
+    words = ["", "'", "''", "a b"] + ["".join(pick.choice(characters) for _ in range(pick.randint(1, 8)))
+                                      for _ in range(2000)]
+    assert [quote(word) for word in words] == [shlex.quote(word) for word in words]
 
 
 def test_unpacked_without_run_bits_it_starts_through_sh(release, tmp_path):
@@ -59,7 +72,7 @@ def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sk
     for command in commands[1:] if "run bits" in quirk else commands:
         status, output = players.start(command, home)
         assert status == 1 and "Several Wine prefixes hold Marquell's settings" in output
-        assert fingerprint(str(home)) == before
+        assert fingerprint(players.without_its_cache(home)) == before
         printed = [line.strip() for line in output.splitlines() if line.strip().startswith("WINEPREFIX=")]
         assert printed, output
         if "run bits" in quirk:
@@ -133,7 +146,7 @@ def test_started_without_a_terminal_it_shows_why_it_stopped(release, tmp_path, s
     assert status == 1 and "Nothing was changed." in output
     (shown,) = players.calls(record)
     assert "--error" in shown and any("belongs to Steam" in word and "Spacewar" in word for word in shown)
-    assert fingerprint(str(home)) == before
+    assert fingerprint(players.without_its_cache(home)) == before
 
 
 @pytest.mark.parametrize("display, says", [(None, "There is no display"), (":4711", "does not answer")])
@@ -162,7 +175,7 @@ def test_without_wine_and_without_a_fitting_build_it_says_what_to_install(releas
     home.mkdir()
     status, output = players.start([players.launcher(release)], home, PATH=players.bin_without(tmp_path, "wine"))
     assert status == 1 and "Wine is not installed here" in output
-    assert os.listdir(str(home)) == []
+    assert os.listdir(players.without_its_cache(home)) == []
 
 
 def pythons_3_8():
@@ -237,3 +250,89 @@ def test_a_32_bit_prefix_of_a_game_launchers_runner_runs_the_32_bit_program_with
     status, plan, output = players.dry_run(release, home)
     assert status == 0, output
     assert plan["program"].endswith("MarquellConfig-x86.exe") and plan["wine"] == os.path.join(runner, "bin", "wine")
+
+
+def compiled(folder):
+    """The compiled modules below folder, with their times."""
+    return {os.path.join(root, name): os.stat(os.path.join(root, name)).st_mtime_ns
+            for root, _, names in os.walk(folder) for name in names if name.endswith(".pyc")}
+
+
+@pytest.mark.parametrize("cache_home", [None, "elsewhere", "relative/folder"])
+def test_a_release_the_player_cannot_write_keeps_its_compiled_modules_in_their_cache(nobodys_place, cache_home):
+    """As fast as one they can: Python compiles the modules once, into the
+    launcher's folder of the player's cache folder (XDG_CACHE_HOME where
+    it is a full path), and takes them from there at the next start."""
+    folder, release = nobodys_place
+    home = os.path.join(folder, "home")
+    extra = {}
+    cache = os.path.join(home, ".cache")
+    if cache_home == "elsewhere":
+        cache = extra["XDG_CACHE_HOME"] = os.path.join(home, "elsewhere")
+    elif cache_home:
+        extra["XDG_CACHE_HOME"] = cache_home  # not a full path: passed over
+    bytecode = os.path.join(cache, "marquell-config", "bytecode")
+    command = players.as_another_user() + [players.launcher(release), "--dry-run"]
+    if os.getuid() != 0:
+        for root, _, _ in os.walk(release):
+            os.chmod(root, 0o555)  # (nobody, as root's case runs, cannot write root's copy)
+    # (The release is the session's: a case that started its folder with
+    # another Python may have left that Python's __main__ there.)
+    beside = compiled(release)
+    try:
+        status, _, output = players.dry_run_command(command, home, **extra)
+        assert status == 0, output
+        kept = compiled(bytecode)
+        assert os.path.join(bytecode + os.path.realpath(release), "marquell_config") in {
+            os.path.dirname(path) for path in kept if os.path.basename(path).startswith("cli.")}, sorted(kept)
+        assert compiled(release) == beside
+        status, _, output = players.dry_run_command(command, home, **extra)
+        assert status == 0, output
+        assert compiled(bytecode) == kept  # nothing compiled again
+    finally:
+        for root, _, _ in os.walk(release):
+            os.chmod(root, 0o755)
+
+
+@pytest.mark.parametrize("started", ["by its full path", "by a relative path", "as sh marquell-config in its folder",
+                                     "through a link", "through a relative link to a link",
+                                     "from a folder with spaces and quotes"])
+def test_the_entry_point_finds_its_folder_however_it_is_started(release, tmp_path, sketch, started):
+    """The release's own programs are found where the entry point really
+    lies, and the commands it prints name it as it was started."""
+    home = tmp_path / "home"
+    sketch(str(home / ".wine"))
+    sketch(str(home / ".local" / "share" / "wineprefixes" / "other"))  # so that it prints a command
+    folder = release
+    if "spaces" in started:
+        folder = str(tmp_path / "Marquell's \"Config\" folder")
+        shutil.copytree(release, folder)
+    launcher = players.launcher(folder)
+    cwd = str(tmp_path)
+    if started == "by a relative path":
+        command = [os.path.relpath(launcher, cwd)]
+        shown = launcher
+    elif started.startswith("as sh"):
+        command, cwd, shown = ["sh", "marquell-config"], folder, launcher
+    elif "link" in started:
+        links = tmp_path / "bin"
+        links.mkdir()
+        shown = str(links / "marquell-config")
+        if "relative" in started:
+            os.symlink(launcher, str(links / "first"))
+            os.symlink("first", shown)
+        else:
+            os.symlink(launcher, shown)
+        command = [shown]
+    else:
+        command, shown = [launcher], launcher
+    done = subprocess.run(command + ["--dry-run"], cwd=cwd, env=players.environment(home), stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, timeout=120)
+    assert done.returncode == 1 and "Several Wine prefixes hold Marquell's settings" in done.stdout, done.stdout
+    printed = [line.strip() for line in done.stdout.splitlines() if line.strip().startswith("WINEPREFIX=")]
+    assert len(printed) == 1 and printed[0].endswith(" " + shlex.quote(shown)), printed
+    again = subprocess.run(["sh", "-c", printed[0] + " --dry-run"], cwd=str(tmp_path), env=players.environment(home),
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, timeout=120)
+    assert again.returncode == 0, again.stdout
+    program = [line for line in again.stdout.splitlines() if line.startswith("program: ")]
+    assert program == ["program: " + os.path.join(os.path.realpath(folder), "MarquellConfig-x64.exe")]

@@ -6,9 +6,7 @@ without one."""
 
 import os
 import pwd
-import shutil
 import subprocess
-import tempfile
 
 import pytest
 
@@ -38,38 +36,6 @@ def test_the_players_own_environment_reaches_wine_as_wine_needs_it(release, tmp_
     assert {name: call[name] for name in given} == given
 
 
-def as_another_user():
-    """The command prefix that runs a program as nobody, for a case that
-    needs a file its user cannot read (root reads every file)."""
-    if os.getuid() != 0:
-        return []
-    return ["setpriv", "--reuid=nobody", "--regid=%d" % pwd.getpwnam("nobody").pw_gid, "--clear-groups"]
-
-
-@pytest.fixture
-def nobodys_place(release):
-    """A folder that the user the case runs as can use: its own when not
-    root, else nobody's (with a copy of the release that nobody can read)."""
-    folder = tempfile.mkdtemp(prefix="marquell-unreadable.")
-    os.chmod(folder, 0o755)
-    copy = os.path.join(folder, "release")
-    shutil.copytree(release, copy)
-    for name in ("home", "wine"):
-        os.makedirs(os.path.join(folder, name))
-        if os.getuid() == 0:
-            os.chown(os.path.join(folder, name), pwd.getpwnam("nobody").pw_uid, pwd.getpwnam("nobody").pw_gid)
-    yield folder, copy
-    shutil.rmtree(folder, ignore_errors=True)
-
-
-def owned_by_the_user(path):
-    if os.getuid() == 0:
-        user = pwd.getpwnam("nobody")
-        for folder, names, files in os.walk(path):
-            for name in [folder] + [os.path.join(folder, entry) for entry in names + files]:
-                os.lchown(name, user.pw_uid, user.pw_gid)
-
-
 @pytest.mark.parametrize("route", ["named in WINEPREFIX", "Wine's default prefix", "the only one in its place"])
 def test_a_prefix_whose_registry_cannot_be_read_is_left_alone(nobodys_place, sketch, prepared_prefix, route):
     """Wine would start there with an empty registry, and write it over the
@@ -79,20 +45,20 @@ def test_a_prefix_whose_registry_cannot_be_read_is_left_alone(nobodys_place, ske
     place = os.path.join(home, ".wine") if route != "the only one in its place" else \
         os.path.join(home, ".local", "share", "wineprefixes", "marquell")
     prefix = sketch(place, source=prepared_prefix)
-    owned_by_the_user(home)
+    players.owned_by_the_user(home)
     user_reg = os.path.join(prefix, "user.reg")
     os.chown(user_reg, 0, 0) if os.getuid() == 0 else None
     os.chmod(user_reg, 0o600 if os.getuid() == 0 else 0)
     wine, record = players.stand_in_wine(os.path.join(folder, "wine"), wine_tools.inf_stamp())
-    owned_by_the_user(os.path.join(folder, "wine"))
+    players.owned_by_the_user(os.path.join(folder, "wine"))
     before = sorted(os.listdir(home))
     extra = {"WINEPREFIX": prefix} if route == "named in WINEPREFIX" else {}
-    status, output = players.start(as_another_user() + [players.launcher(release)], home,
+    status, output = players.start(players.as_another_user() + [players.launcher(release)], home,
                                    PATH=wine + os.pathsep + os.environ["PATH"], **extra)
     os.chmod(user_reg, 0o644)
     assert status == 1, output
     assert user_reg in output and "Permission denied" in output and players.wine_calls(record) == []
-    assert sorted(os.listdir(home)) == before  # no ~/.wine made either
+    assert sorted(os.listdir(players.without_its_cache(home))) == before  # no ~/.wine made either
 
 
 def test_a_prefix_of_another_users_is_left_alone(release, tmp_path, sketch, prepared_prefix, wine):
@@ -218,3 +184,29 @@ def test_an_error_of_its_own_is_said_with_what_to_report_not_as_a_traceback_alon
     assert "a fault to report" in said and "KeyError: 'a file that vanished'" in said
     (error,) = players.calls(shown)
     assert "--error" in error and any("a fault to report" in word for word in error)
+
+
+def test_a_start_reads_each_registry_file_of_its_prefix_once(tmp_path, sketch, prepared_prefix, wine, monkeypatch):
+    """The search, the check that Wine can read the prefix, its
+    architecture and the preparation take what one read of each file
+    gave. (Its files are opened where a start's Python opens them: the
+    launcher's own modules, in this process.)"""
+    import builtins
+
+    from marquell_config import cli
+
+    home = tmp_path / "home"
+    prefix = sketch(str(home / ".wine"), source=prepared_prefix)
+    path, record = wine
+    env = players.environment(home, PATH=path)
+    if not env.get("DISPLAY"):
+        pytest.skip("needs a display (DISPLAY), which a start asks for")
+    opened = []
+    real_open = builtins.open
+    monkeypatch.setattr(builtins, "open", lambda file, *args, **kwargs: opened.append(os.fspath(file)) or real_open(
+        file, *args, **kwargs))
+    status = cli.main([], env)
+    monkeypatch.undo()
+    assert status == 0 and len(players.wine_calls(record)) == 1
+    assert sorted(file for file in opened if file.startswith(prefix + os.sep)) == sorted(
+        os.path.join(prefix, name) for name in ("system.reg", "user.reg", "userdef.reg", ".update-timestamp"))

@@ -34,7 +34,7 @@ def umu_prefix(home, game_id, sketch, proton=None, source=None):
 def found_and_chosen(home, **env):
     catalogue = homes.catalogue(home, **env)
     (prefix,) = catalogue.marquell_prefixes()
-    return prefix, choose_build(prefix, False, catalogue.builds(), catalogue.system_wine())
+    return prefix, choose_build(prefix, False, catalogue.builds, catalogue.system_wine())
 
 
 @pytest.mark.parametrize("named", ["umu's", "Steam's"])

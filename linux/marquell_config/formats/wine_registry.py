@@ -10,10 +10,12 @@ values are compared as the registry compares them: ignoring case.
 
 from __future__ import annotations
 
+import codecs  # loaded with the interpreter; its decoder, unlike bytes.decode's, imports no module
+
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, Iterable, Iterator, List, Optional, Tuple, Union
+    from typing import Dict, Iterable, Iterator, List, Optional, Set, Tuple, Union
 
     Data = Union[str, List[str], int, bytes]
 
@@ -53,9 +55,15 @@ class Key:
     def __init__(self, name: str) -> None:
         self.name = name
         self.values: Dict[str, Value] = {}
+        # The names of values whose data was left unread (parse_saved's
+        # names_only).
+        self.unread: List[str] = []
 
     def value(self, name: str) -> Optional[Value]:
         return self.values.get(name.casefold())
+
+    def value_names(self) -> List[str]:
+        return [value.name for value in self.values.values()] + self.unread
 
     def add(self, value: Value) -> None:
         self.values[value.name.casefold()] = value
@@ -88,21 +96,38 @@ _OCTAL = "01234567"
 
 def _saved_string(text: str, start: int, end: str) -> Tuple[str, int]:
     """Reads an escaped string of the wineserver's format from start up to
-    the unescaped character end; returns it and the index after end."""
+    the unescaped character end; returns it and the index after end. The
+    runs between escapes are taken whole (most strings have none), and a
+    string whose every escape is a character's four hex digits (Japanese
+    names) by Python's own decoder."""
+    stop = text.find(end, start)
+    if stop >= 0:
+        string = text[start:stop]
+        escapes = string.count("\\")
+        if not escapes:
+            return string, stop + 1
+        # Read as \uXXXX; one of fewer digits stops the decoder, and is
+        # read below.
+        if escapes == string.count("\\x") and string.isascii():
+            try:
+                return codecs.unicode_escape_decode(string.replace("\\x", "\\u").encode("ascii"))[0], stop + 1
+            except UnicodeDecodeError:
+                pass
     out: List[str] = []
     i = start
     n = len(text)
-    while i < n:
-        c = text[i]
-        if c == end:
-            return "".join(out), i + 1
-        if c != "\\":
-            out.append(c)
-            i += 1
-            continue
-        i += 1
+    while True:
+        stop = text.find(end, i)
+        escape = text.find("\\", i, n if stop < 0 else stop)
+        if escape < 0:
+            if stop < 0:
+                raise FormatError("a string does not end")
+            out.append(text[i:stop])
+            return "".join(out), stop + 1
+        out.append(text[i:escape])
+        i = escape + 1
         if i >= n:
-            break
+            raise FormatError("a string does not end")
         c = text[i]
         if c == "x":
             j = i + 1
@@ -123,7 +148,6 @@ def _saved_string(text: str, start: int, end: str) -> Tuple[str, int]:
         else:
             out.append(_C_ESCAPES.get(c, c))
             i += 1
-    raise FormatError("a string does not end")
 
 
 def _export_string(text: str, start: int) -> Tuple[str, int]:
@@ -215,11 +239,12 @@ def _data(text: str, start: int, exported: bool) -> Tuple[int, Data]:
     raise FormatError("unknown value data")
 
 
-def _logical_lines(text: str) -> Iterator[str]:
-    """The file's lines, with hex data continued over several lines (a
-    line ending in a backslash) joined into one."""
+def _logical_lines(text: Union[str, List[str]]) -> Iterator[str]:
+    """The file's lines (of its text, or lines already split), with hex
+    data continued over several lines (a line ending in a backslash)
+    joined into one."""
     pending = ""
-    for line in text.splitlines():
+    for line in text.splitlines() if isinstance(text, str) else text:
         if pending:
             line = pending + line.lstrip()
             pending = ""
@@ -254,18 +279,70 @@ def _value_line(line: str, exported: bool) -> Optional[Value]:
 # --- Whole files ----------------------------------------------------------
 
 
-def parse_saved(text: str, wanted: Optional[Iterable[str]] = None) -> Registry:
+def parse_saved(text: str, wanted: Optional[Iterable[str]] = None, names_only: Iterable[str] = ()) -> Registry:
     """A user.reg or system.reg. With wanted (key names), only the values
-    of those keys are read, which is much quicker in a large file."""
-    lines = _logical_lines(text)
-    first = next(lines, "")
-    if first.strip() != "WINE REGISTRY Version 2":
+    of those keys are read, which is much quicker in a large file; of the
+    keys in names_only, only the values' names (Key.value_names: a list of
+    a thousand fonts needs no more)."""
+    first = text.find("\n")
+    if text[: first if first >= 0 else len(text)].strip() != "WINE REGISTRY Version 2":
         raise FormatError("not a Wine registry file")
+    registry = Registry()
+    unread = {name.casefold() for name in names_only}
+    if wanted is None:
+        _read_keys(registry, _logical_lines(text), None, unread)
+        return registry
     # Wanted keys are told by their names as the file writes them, so that
     # the thousands of other key lines need not be decoded.
-    written = None if wanted is None else {saved_name(name).casefold() for name in wanted}
-    registry = Registry()
+    written = {saved_name(name).casefold() for name in wanted}
+    body = text.find("\n[")
+    _read_keys(registry, _logical_lines(text[: body if body >= 0 else len(text)]), written, unread)  # #arch=
+    if body < 0 or not text.isascii():
+        # (Lowering other characters may change the text's length.)
+        _read_keys(registry, _logical_lines(text[body + 1 :] if body >= 0 else ""), written, unread)
+        return registry
+    # The wineserver writes every other character escaped: the keys can be
+    # found in the lowered text, and only their own lines read.
+    lowered = text.lower()
+    starts = []
+    for name in written:
+        line = "\n[" + name.lower() + "]"
+        found = lowered.find(line)
+        while found >= 0:
+            starts.append(found + 1)
+            found = lowered.find(line, found + len(line))
+    for start in sorted(starts):
+        end = text.find("\n[", start)
+        lines = text[start : end if end >= 0 else len(text)].splitlines()
+        name, _ = _saved_string(lines[0], 1, "]")
+        if name.casefold() in unread:
+            # Only names are wanted: no line of the key is continued then
+            # (continued hex data lines begin with blanks).
+            registry.add_key(name).unread.extend(_value_names(lines))
+        else:
+            _read_keys(registry, _logical_lines(lines), written, unread)
+    return registry
+
+
+def _value_names(lines: List[str]) -> List[str]:
+    """The names of the values on lines of a saved file."""
+    names = []
+    for line in lines:
+        if line.startswith('"'):
+            end = line.find('"', 1)
+            # Most names have no escape, and end at the first quote.
+            names.append(line[1:end] if end > 0 and "\\" not in line[1:end] else _saved_string(line, 1, '"')[0])
+        elif line.startswith("@="):
+            names.append("")
+    return names
+
+
+def _read_keys(registry: Registry, lines: Iterable[str], written: Optional[Set[str]], unread: Set[str]) -> None:
+    """Reads the keys of lines of a saved file into registry: those whose
+    names (as written) are in written, or all for None; of those in
+    unread, only the names of their values."""
     key: Optional[Key] = None
+    names = False  # whether only the names of the key's values are read
     for line in lines:
         if line.startswith("["):
             if written is not None and line[1 : line.rfind("]")].casefold() not in written:
@@ -273,13 +350,18 @@ def parse_saved(text: str, wanted: Optional[Iterable[str]] = None) -> Registry:
                 continue
             name, _ = _saved_string(line, 1, "]")
             key = registry.add_key(name)
+            names = name.casefold() in unread
         elif line.startswith("#arch="):
             registry.arch = line[6:].strip()
+        elif key is not None and names:
+            if line.startswith('"'):
+                key.unread.append(_saved_string(line, 1, '"')[0])
+            elif line.startswith("@="):
+                key.unread.append("")
         elif key is not None and (line.startswith('"') or line.startswith("@")):
             value = _value_line(line, exported=False)
             if value is not None:
                 key.add(value)
-    return registry
 
 
 def parse_export(text: str, root: Optional[str] = None) -> Registry:
@@ -327,15 +409,21 @@ def read_saved(path: str, wanted: Optional[Iterable[str]] = None) -> Registry:
 
 def saved_has_key(path: str, name: str) -> bool:
     """Whether a user.reg or system.reg holds the key name (relative to
-    the file's root) or a key below it. Reads only the key lines: a line
-    that begins with "[" is a key, as strings keep their line breaks
-    escaped and hex data continues on indented lines. A file that is not
-    there holds nothing; one that cannot be read is an OSError."""
+    the file's root) or a key below it. A file that is not there holds
+    nothing; one that cannot be read is an OSError."""
     try:
         with open(path, "rb") as file:
             data = file.read()
     except FileNotFoundError:
         return False
+    return has_key(data, name)
+
+
+def has_key(data: bytes, name: str) -> bool:
+    """Whether the text of a user.reg or system.reg holds the key name or
+    a key below it. Reads only the key lines: a line that begins with "["
+    is a key, as strings keep their line breaks escaped and hex data
+    continues on indented lines."""
     written = saved_name(name).encode("ascii", "backslashreplace")
     top, separator, below = written.partition(b"\\\\")
     lead = b"\n[" + top + separator
@@ -375,10 +463,14 @@ def saved_arch(path: str) -> Optional[str]:
     ("win32", "win64"), or None."""
     try:
         with open(path, "rb") as file:
-            head = file.read(4096).decode("utf-8", "replace")
+            return arch_in(file.read(4096))
     except OSError:
         return None
-    lines = head.split("\n")
+
+
+def arch_in(head: bytes) -> Optional[str]:
+    """The architecture that the head of a registry file names, or None."""
+    lines = head.decode("utf-8", "replace").split("\n")
     if not lines or lines[0].strip() != "WINE REGISTRY Version 2":
         return None
     for line in lines[1:]:

@@ -142,8 +142,8 @@ def has_fitting_font(registry: Registry) -> bool:
     key = registry.key(EXTERNAL_FONTS_KEY)
     if key is None:
         return False
-    for value in key.values.values():
-        name = value.name.lstrip("@")
+    for name in key.value_names():
+        name = name.lstrip("@")
         if name.endswith(")") and " (" in name:
             name = name[: name.rindex(" (")]
         if name.endswith(" Regular"):

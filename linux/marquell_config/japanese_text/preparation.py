@@ -19,6 +19,7 @@ from ..formats import wine_registry
 from ..wine.builds import SYSTEM, WineBuild
 from ..wine.drives import windows_path
 from ..wine.process import WineError, run_quietly
+from ..wine.registry_files import RegistryFiles
 from . import code_page, fonts
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -46,7 +47,8 @@ def fonts_folder(build: WineBuild) -> Optional[str]:
 
 
 def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[str, str], messages: Messages,
-                   locale_lost: Optional[str], scratch: Optional[str] = None, font: Optional[str] = None) -> bool:
+                   locale_lost: Optional[str], scratch: Optional[str] = None, font: Optional[str] = None,
+                   files: Optional[RegistryFiles] = None) -> bool:
     """Prepares the prefix; whether that may have changed it (Wine ran in
     it, which makes a new prefix, or the font was copied).
 
@@ -54,7 +56,8 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
     the prefix's regional settings), or None where it keeps it. scratch: a
     folder for the files that Wine's regedit reads and writes, where the
     temporary folders are on none of the prefix's drives. font: the fitting
-    font to copy into a prefix that lacks one, by default the release's."""
+    font to copy into a prefix that lacks one, by default the release's.
+    files: the prefix's registry files, as the start has read them."""
     folder = fonts_folder(build)
     # A prefix whose drives do not hold the folder (winetricks' sandbox
     # takes drive Z: away) could not reach it: it gets no path there.
@@ -64,8 +67,10 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
     registry = wine_registry.Registry()
     if prefix.exists:
         try:
-            registry = wine_registry.read_saved(os.path.join(prefix.path, "user.reg"),
-                                                fonts.KEYS + (code_page.INTERNATIONAL_KEY,))
+            text = (files or RegistryFiles(prefix.path)).text("user.reg")
+            if text is not None:
+                registry = wine_registry.parse_saved(text, fonts.KEYS + (code_page.INTERNATIONAL_KEY,),
+                                                     names_only=(fonts.EXTERNAL_FONTS_KEY,))
         except (OSError, wine_registry.FormatError):
             registry = wine_registry.Registry()
     if locale_lost and code_page.regional_settings_locale(registry) not in (None, code_page.JAPANESE_LOCALE):

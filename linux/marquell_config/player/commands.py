@@ -10,16 +10,26 @@ if TYPE_CHECKING:
     from typing import Dict
 
 
-def quote(word: str) -> str:
-    import shlex  # only when a command is printed
+# What a POSIX shell takes literally, outside quotes too.
+_PLAIN = frozenset("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@%+=:,./-")
 
-    return shlex.quote(word)
+
+def quote(word: str) -> str:
+    """word for a POSIX shell: as it is where every character is taken
+    literally, else in single quotes (a quote in it closed, escaped and
+    opened again), as shlex.quote writes it; without shlex, which brings
+    the re module, the cost of a dry run's whole answer."""
+    if word and _PLAIN.issuperset(word):
+        return word
+    return "'" + word.replace("'", "'\"'\"'") + "'"
 
 
 def launcher_path(env: Dict[str, str]) -> str:
     """The launcher as the player started it, as an absolute path (its
-    entry point says; else this program)."""
-    return env.get("MARQUELL_LAUNCHER") or os.path.abspath(sys.argv[0])
+    entry point says, leaving "." and ".." to be tidied here as cd would;
+    else this program)."""
+    started = env.get("MARQUELL_LAUNCHER")
+    return os.path.normpath(started) if started else os.path.abspath(sys.argv[0])
 
 
 def launcher_command(path: str) -> str:

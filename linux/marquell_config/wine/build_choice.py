@@ -20,6 +20,10 @@ TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Callable, List, Optional, Sequence, Tuple
 
+    # The builds here of one owner (SYSTEM or a game launcher's name), or
+    # of every owner for None.
+    Builds = Callable[[Optional[str]], List[WineBuild]]
+
 
 class BuildChoice:
     """The build for a prefix (None where none may run it), the prefix's
@@ -97,18 +101,21 @@ def _among(count: int, rule: str, which: str) -> str:
                                                                             "rule": rule}
 
 
-def choose_build(prefix: Prefix, named: bool, builds: List[WineBuild], system: Optional[WineBuild]) -> BuildChoice:
+def choose_build(prefix: Prefix, named: bool, builds: Builds, system: Optional[WineBuild]) -> BuildChoice:
     """The build to run prefix with; build None when there is none that
     may: a game launcher's prefix that no build here set up, unless the
     player named the prefix in WINEPREFIX, in which case (and for plain
-    Wine's prefixes) the Wine on the PATH runs it, as plain "wine" would."""
+    Wine's prefixes) the Wine on the PATH runs it, as plain "wine" would.
+    Other owners' builds are listed only where those of the prefix's own
+    may not be enough (a plain Wine prefix never needs a game launcher's)."""
     if not prefix.exists:
         return BuildChoice(system, None, "a new prefix, which the Wine on the PATH makes")
     stamp = update_stamp(prefix.path)
     if stamp == "disable":
         # Wine never updates such a prefix: the game launcher's own build
         # if it names one, else the Wine on the PATH.
-        hinted = [build for build in builds if any(matches(build, wanted) for wanted in prefix.wanted_builds)]
+        hinted = [build for build in builds(None) if any(matches(build, wanted) for wanted in prefix.wanted_builds)] \
+            if prefix.wanted_builds else []
         found, rule = best(hinted, prefix)
         if found is not None:
             return BuildChoice(found, stamp, "Wine never updates this prefix, and its game launcher names this build, "
@@ -116,11 +123,30 @@ def choose_build(prefix: Prefix, named: bool, builds: List[WineBuild], system: O
         if system is not None:
             return BuildChoice(system, stamp, "Wine never updates this prefix, and its game launcher names no build "
                                               "here, so the Wine on the PATH")
-        found, rule = best(builds, prefix)
+        everything = builds(None)
+        found, rule = best(everything, prefix)
         return BuildChoice(found, stamp, "Wine never updates this prefix, and there is no Wine on the PATH, so the "
-                                         "build " + _among(len(builds), rule, "there is"))
+                                         "build " + _among(len(everything), rule, "there is"))
     if stamp:
-        stamped = [build for build in builds if build.stamp() == stamp]
+        if not prefix.wanted_builds:
+            # Where the prefix's game launcher names no build, one of that
+            # game launcher's own (the system's, for plain Wine's prefix)
+            # comes first anyway: the others need not even be listed.
+            owner = prefix.game_launcher or SYSTEM
+            own = [build for build in builds(owner) if build.stamp() == stamp]
+            found, rule = best(own, prefix)
+            if found is not None:
+                whose = "the system's Wine builds" if owner == SYSTEM else "%s's own builds" % owner
+                if rule:
+                    why = ("the build that set the prefix up, chosen among the %(count)d of %(whose)s whose "
+                           "wine.inf carries its stamp as %(rule)s" % {"count": len(own), "whose": whose,
+                                                                      "rule": rule})
+                else:
+                    why = ("the build that set the prefix up, as %(rule)s: the only one of %(whose)s whose "
+                           "wine.inf carries its stamp, and those come first, so no other was looked at"
+                           % {"rule": TIE_BREAKS[1][0], "whose": whose})
+                return BuildChoice(found, stamp, why)
+        stamped = [build for build in builds(None) if build.stamp() == stamp]
         found, rule = best(stamped, prefix)
         if found is not None:
             return BuildChoice(found, stamp, "the build that set the prefix up, "

@@ -12,7 +12,6 @@ from __future__ import annotations
 import os
 
 from ..host import listdir, which
-from .wineserver import SYNC_VARIABLES, running_environment
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -120,6 +119,8 @@ class WineBuild:
             for variable, off in (("WINEESYNC", "PROTON_NO_ESYNC"), ("WINEFSYNC", "PROTON_NO_FSYNC")):
                 if env.get(off, "0") in ("", "0"):
                     env.setdefault(variable, "1")
+        from .wineserver import SYNC_VARIABLES, running_environment  # only for a game launcher's build
+
         running = running_environment(prefix, env.get("HOME", ""))
         if running is not None:
             for variable in SYNC_VARIABLES:

@@ -51,16 +51,21 @@ def windows_path(prefix: str, path: str) -> Optional[str]:
 NOT_IN_WINDOWS_NAMES = '"\\*?<>|'
 
 
-def startable_from(prefix: str, path: str) -> bool:
+def startable_from(prefix: str, path: str, folders: Optional[List[str]] = None) -> bool:
     """Whether Wine can start a program at path in the prefix: one that a
     drive of the prefix holds (a prefix that Wine has not made yet gets
-    drive Z: for the whole file system), under a name that Windows allows."""
+    drive Z: for the whole file system), under a name that Windows allows.
+    folders: the prefix's drive_folders, where they are known."""
     if set(NOT_IN_WINDOWS_NAMES).intersection(path):
         return False
     if not os.path.isdir(os.path.join(prefix, "dosdevices")):
         return True
+    if folders is None:
+        folders = drive_folders(prefix)
+    if "/" in folders:
+        return True  # drive Z:, as Wine makes it, holds every folder
     real = os.path.realpath(path)
-    return any(_holds(folder, real) for folder in drive_folders(prefix))
+    return any(_holds(folder, real) for folder in folders)
 
 
 def scratch_folder(prefix: str) -> str:

@@ -11,6 +11,8 @@ TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Any, Iterator, List, Optional, Sequence, Tuple
 
+    from .registry_files import RegistryFiles
+
 
 # The key of Marquell's settings, relative to HKEY_CURRENT_USER.
 MARQUELL_KEY = "Software\\Tessaline\\Marquell"
@@ -106,26 +108,30 @@ def update_stamp(path: str) -> Optional[str]:
     return str(int(digits)) if digits else "0"
 
 
-def architecture(path: str) -> Optional[str]:
+def architecture(files: RegistryFiles) -> Optional[str]:
     """"win32" or "win64", as the prefix's system.reg says."""
-    return wine_registry.saved_arch(os.path.join(path, "system.reg"))
+    try:
+        head = files.head("system.reg")
+    except OSError:
+        return None
+    return wine_registry.arch_in(head) if head is not None else None
 
 
-def holds_marquell(path: str) -> bool:
+def holds_marquell(files: RegistryFiles) -> bool:
     """Whether the prefix's user.reg holds Marquell's key; an OSError where
     it cannot be read."""
-    return wine_registry.saved_has_key(os.path.join(path, "user.reg"), MARQUELL_KEY)
+    data = files.data("user.reg")
+    return data is not None and wine_registry.has_key(data, MARQUELL_KEY)
 
 
-REGISTRY_FILES = ("system.reg", "user.reg", "userdef.reg")
-
-
-def unusable(path: str) -> Optional[str]:
-    """Why Wine must not be started in the prefix at path, or None.
+def unusable(files: RegistryFiles) -> Optional[str]:
+    """Why Wine must not be started in the prefix of these registry files,
+    or None.
     - A registry file that Wine cannot read: Wine would start with an empty
       registry there, and write it over the file when it ends.
     - A prefix of another user's: Wine runs only in prefixes of one's own
       (it says "is not owned by you" and ends)."""
+    path = files.path
     try:
         owner = os.stat(path).st_uid
     except FileNotFoundError:
@@ -134,15 +140,13 @@ def unusable(path: str) -> Optional[str]:
         return "the folder %s cannot be read (%s)" % (path, error.strerror)
     if owner != os.getuid():
         return "it belongs to %s, and Wine runs only in a prefix of your own" % _user(owner)
-    for name in REGISTRY_FILES:
-        file = os.path.join(path, name)
+    # Read as the rest of the start wants them: user.reg whole (the search,
+    # the preparation), the others' heads (system.reg's architecture).
+    for name, read in (("system.reg", files.head), ("user.reg", files.data), ("userdef.reg", files.head)):
         try:
-            with open(file, "rb"):
-                pass
-        except FileNotFoundError:
-            continue
+            read(name)
         except OSError as error:
-            return "its registry file %s cannot be read (%s)" % (file, error.strerror)
+            return "its registry file %s cannot be read (%s)" % (files.file(name), error.strerror)
     return None
 
 
