@@ -5,7 +5,8 @@ layout: quoted keys, tabs, braces on lines of their own) for Steam.
 
 Wine builds are folders in the layout of their kind whose wine.inf carries a
 chosen time stamp; their wine programs are stand-ins that record their
-calls (with WINEPREFIX and WINEDLLPATH) and run this machine's Wine.
+calls (with the environment that stand_ins.WINE_VARIABLES names) and run
+this machine's Wine.
 """
 
 import json
@@ -15,16 +16,18 @@ import shutil
 import vdf
 import yaml
 
+import sealed
 import stand_ins
 
 
 def catalogue(home, path=None, **env):
     """The launcher's catalogue of the home, with the player's environment
-    env (XDG_DATA_HOME, ...) and the PATH path."""
+    env (XDG_DATA_HOME, ...) and the PATH path (by default the bare
+    machine's, which has no Wine)."""
     from marquell_config.catalogue import Catalogue
     from marquell_config.host import Home
 
-    return Catalogue(Home(str(home), env), path)
+    return Catalogue(Home(str(home), env), path or sealed.bare().path)
 
 
 def write(path, text, mode="w"):
@@ -243,15 +246,14 @@ def bottle(home, name, runner, prefix_from, data=None):
 
 def fake_build(home, stamp, record, libraries=()):
     """A Wine build's bin/ and share/ in home, its wine.inf dated stamp;
-    its wine, wine64 and wineserver record their calls in record and run
-    this machine's."""
+    its wine, wine64 and wineserver record their calls in record (with
+    stand_ins.WINE_VARIABLES) and run this machine's."""
     for name, real in (("wine", "/usr/lib/wine/wine"), ("wine64", "/usr/lib/wine/wine64"),
                        ("wineserver", "/usr/lib/wine/wineserver")):
         if not os.path.exists(real):
             real = shutil.which(name) or real
-        stand_ins.program(os.path.join(home, "bin", name), record, run=real, variables=("WINEPREFIX", "WINEDLLPATH"))
-    inf = write(os.path.join(home, "share", "wine", "wine.inf"), "[Version]\nSignature=\"$CHICAGO$\"\n")
-    os.utime(inf, (int(stamp), int(stamp)))
+        stand_ins.wine(os.path.join(home, "bin", name), record, run=real)
+    stand_ins.wine_inf(os.path.join(home, "share", "wine", "wine.inf"), stamp)
     for library in libraries:
         os.makedirs(os.path.join(home, library), exist_ok=True)
     return home

@@ -7,12 +7,15 @@ import os
 import pytest
 
 import homes
+import sealed
 from marquell_config.wine.build_choice import choose_build
 from marquell_config.wine.prefix import Prefix, update_stamp
 
 
 def choose(home, prefix, named=False, path=None):
-    catalogue = homes.catalogue(home, path)
+    """The build chosen for prefix in home, on a machine whose PATH is path
+    (by default one with this machine's Wine)."""
+    catalogue = homes.catalogue(home, path or sealed.Machine(os.path.join(str(home), ".machine")).has("wine").path)
     return choose_build(prefix, named, catalogue.builds(), catalogue.system_wine())
 
 

@@ -13,6 +13,7 @@ import pytest
 
 import menus
 import players
+import sealed
 
 CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ENTRY = os.path.join("applications", "marquell-config.desktop")
@@ -48,7 +49,7 @@ def menu_option(release, option, home, run_bits=True, **extra):
     """The launcher of the release at release started with option, as a
     player types it: (status, output)."""
     command = [players.launcher(release), option] if run_bits else ["sh", players.launcher(release), option]
-    return players.start(command, home, timeout=120, **extra)
+    return players.start(command, home, **extra)
 
 
 # Folder names that the Exec line must carry whole.
@@ -62,8 +63,8 @@ FOLDER_NAMES = {
 
 @pytest.mark.parametrize("name", sorted(FOLDER_NAMES))
 @pytest.mark.parametrize("run_bits", [True, False], ids=["run bits", "no run bits"])
-def test_the_entry_is_valid_and_its_command_starts_the_launcher_where_it_lies(release, tmp_path, lasting, name,
-                                                                              run_bits):
+def test_the_entry_is_valid_and_its_command_starts_the_launcher_where_it_lies(release, tmp_path, lasting, machine, wine,
+                                                                              name, run_bits):
     folder = unpacked(release, os.path.join(lasting, FOLDER_NAMES[name]), run_bits)
     data = str(tmp_path / "data")
     status, output = menu_option(folder, "--add-to-menu", tmp_path / "home", run_bits, XDG_DATA_HOME=data,
@@ -82,12 +83,12 @@ def test_the_entry_is_valid_and_its_command_starts_the_launcher_where_it_lies(re
 
     # A home without prefixes: the plan answers without starting Wine. (Read
     # whole: a folder's name may hold a newline.)
-    status, output = players.start(menus.command(entry) + ["--dry-run"], tmp_path / "player")
+    status, output = players.start(menus.command(entry) + ["--dry-run"], tmp_path / "player", machine)
     assert status == 0 and "\nprogram: %s\n" % os.path.join(folder, "MarquellConfig-x64.exe") in output, output
 
 
 @pytest.mark.parametrize("name", ["spaces, a quote and Japanese", "a tab and a newline"])
-def test_the_checks_catch_an_exec_path_left_unquoted(release, tmp_path, lasting, name):
+def test_the_checks_catch_an_exec_path_left_unquoted(release, tmp_path, lasting, machine, wine, name):
     """The fault the quoting prevents, planted in a written entry: the
     validator or the start (or both) fail on it."""
     folder = unpacked(release, os.path.join(lasting, FOLDER_NAMES[name]))
@@ -104,40 +105,39 @@ def test_the_checks_catch_an_exec_path_left_unquoted(release, tmp_path, lasting,
         file.write("\n".join(lines) + "\n")
     status, complaints = menus.validate(entry)
     try:
-        started, output = players.start(menus.command(entry) + ["--dry-run"], tmp_path / "player")
+        started, output = players.start(menus.command(entry) + ["--dry-run"], tmp_path / "player", machine)
     except menus.GLib.Error:  # its quotes do not pair
         started, output = None, ""
     assert status != 0 or started != 0 or os.path.join(folder, "MarquellConfig-x64.exe") not in output
 
 
-def test_started_from_the_menu_it_talks_in_the_desktops_dialogs(release, tmp_path, lasting):
+def test_started_from_the_menu_it_talks_in_the_desktops_dialogs(release, tmp_path, lasting, machine):
     """gio launches the entry as GNOME's menu does, with no terminal; the
     desktop's dialog tool is a stand-in that records what it was asked."""
     if not os.environ.get("DISPLAY"):
         pytest.skip("needs a display")
     folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
-    tools = str(tmp_path / "tools")
-    record = players.fake_tool(tools, "zenity")
-    path = tools + os.pathsep + os.environ["PATH"]
+    machine.desktop = "GNOME"
+    zenity = machine.dialog_tool("zenity")
     data = str(tmp_path / "data")
-    status, output = menu_option(folder, "--add-to-menu", tmp_path / "home", XDG_DATA_HOME=data,
-                                 TMPDIR=str(tmp_path), MARQUELL_MESSAGES=None, PATH=path)
+    status, output = players.start([players.launcher(folder), "--add-to-menu"], tmp_path / "home", machine,
+                                   XDG_DATA_HOME=data, TMPDIR=str(tmp_path), MARQUELL_MESSAGES=None)
     assert status == 0, output
-    (told,) = players.calls(record)
-    assert "--info" in told and any(os.path.join(data, ENTRY) in word for word in told)
+    (told,) = zenity.shown()
+    assert told.kind == "info" and os.path.join(data, ENTRY) in told.text
 
     # A refusal that needs no prefix: WINEPREFIX not a full path.
-    launched = subprocess.run(["gio", "launch", os.path.join(data, ENTRY)], stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60,
-                              env=players.environment(tmp_path / "home", MARQUELL_MESSAGES=None, PATH=path,
+    launched = subprocess.run([sealed.this_machines("gio"), "launch", os.path.join(data, ENTRY)],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60,
+                              env=players.environment(tmp_path / "home", machine, MARQUELL_MESSAGES=None,
                                                       WINEPREFIX="relative/prefix"))
     assert launched.returncode == 0, launched.stdout
-    deadline = time.monotonic() + 60
-    while len(players.calls(record)) < 2 and time.monotonic() < deadline:
+    deadline = time.monotonic() + players.QUICK
+    while len(zenity.calls()) < 2 and time.monotonic() < deadline:
         time.sleep(0.1)
-    shown = players.calls(record)[1:]
-    assert shown and "--error" in shown[0]
-    assert any("WINEPREFIX must name the prefix by its full path" in word for word in shown[0])
+    shown = zenity.shown()[1:]
+    assert shown, "the launcher that gio started showed nothing within %d s" % players.QUICK
+    assert shown[0].kind == "error" and "WINEPREFIX must name the prefix by its full path" in shown[0].text
 
 
 def test_its_icon_files_are_the_programs_icon_as_png(release, tmp_path, lasting):
@@ -170,12 +170,10 @@ def test_it_follows_xdg_data_home(release, tmp_path, lasting, value, where):
     places = {"tmp": str(tmp_path), "home": str(home)}
     expected = where.format(**places)
     for option in ("--add-to-menu", "--remove-from-menu"):
-        done = subprocess.run([players.launcher(folder), option], cwd=str(cwd), stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, timeout=120,
-                              env=players.environment(home, XDG_DATA_HOME=value and value.format(**places),
-                                                      TMPDIR=str(tmp_path)))
-        assert done.returncode == 0, done.stdout
-        assert os.path.join(expected, ENTRY) in done.stdout
+        status, output = players.start([players.launcher(folder), option], home, cwd=str(cwd),
+                                       XDG_DATA_HOME=value and value.format(**places), TMPDIR=str(tmp_path))
+        assert status == 0, output
+        assert os.path.join(expected, ENTRY) in output
         if option == "--add-to-menu":
             assert os.path.isfile(os.path.join(expected, ENTRY))
             assert os.listdir(str(cwd)) == []

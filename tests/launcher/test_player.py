@@ -11,6 +11,7 @@ import pytest
 
 import homes
 import players
+import stand_ins
 
 
 def test_help_and_unknown_arguments(release, tmp_path):
@@ -21,31 +22,33 @@ def test_help_and_unknown_arguments(release, tmp_path):
     assert os.listdir(str(tmp_path)) == []
 
 
-def test_unpacked_without_run_bits_it_starts_through_sh(release, tmp_path):
+def test_unpacked_without_run_bits_it_starts_through_sh(release, tmp_path, machine, wine):
     copy = str(tmp_path / "unpacked")
     shutil.copytree(release, copy)
     players.without_run_bits(copy)
-    status, plan, output = players.dry_run_command(["sh", players.launcher(copy), "--dry-run"], tmp_path / "home")
+    status, plan, output = players.dry_run_command(["sh", players.launcher(copy), "--dry-run"], tmp_path / "home",
+                                                   machine)
     assert status == 0, output
     assert plan["program"] == os.path.join(copy, "MarquellConfig-x64.exe")
 
 
-def test_an_existing_prefix_decides_the_architecture_not_winearch(release, tmp_path, sketch):
+def test_an_existing_prefix_decides_the_architecture_not_winearch(release, tmp_path, sketch, machine, wine):
     prefix = sketch(str(tmp_path / "prefix"))
-    status, plan, output = players.dry_run(release, tmp_path / "home", WINEPREFIX=prefix, WINEARCH="win32")
+    status, plan, output = players.dry_run(release, tmp_path / "home", machine, WINEPREFIX=prefix, WINEARCH="win32")
     assert status == 0 and plan["program"].endswith("MarquellConfig-x64.exe")
     assert "WINEARCH=win32 is left out" in output
 
 
-def test_a_new_prefix_follows_winearch(release, tmp_path):
-    status, plan, _ = players.dry_run(release, tmp_path / "home", WINEPREFIX=str(tmp_path / "new"), WINEARCH="win32")
+def test_a_new_prefix_follows_winearch(release, tmp_path, machine, wine):
+    status, plan, _ = players.dry_run(release, tmp_path / "home", machine, WINEPREFIX=str(tmp_path / "new"),
+                                      WINEARCH="win32")
     assert status == 0 and plan["program"].endswith("MarquellConfig-x86.exe")
     assert not (tmp_path / "new").exists()
 
 
 @pytest.mark.parametrize("quirk", ["a prefix with a 'quote'", "a launcher with a space",
                                    "a launcher with a space, unpacked without run bits"])
-def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sketch, quirk):
+def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sketch, machine, wine, quirk):
     home = tmp_path / "home"
     launcher_folder = str(tmp_path / "Marquell Config's folder") if "space" in quirk else release
     if launcher_folder != release:
@@ -57,92 +60,89 @@ def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sk
     before = fingerprint(str(home))
     commands = [[players.launcher(launcher_folder)], ["sh", players.launcher(launcher_folder)]]
     for command in commands[1:] if "run bits" in quirk else commands:
-        status, output = players.start(command, home)
+        status, output = players.start(command, home, machine)
         assert status == 1 and "Several Wine prefixes hold Marquell's settings" in output
         assert fingerprint(str(home)) == before
         printed = [line.strip() for line in output.splitlines() if line.strip().startswith("WINEPREFIX=")]
         assert printed, output
         if "run bits" in quirk:
             assert " sh '%s'" % players.launcher(launcher_folder).replace("'", "'\"'\"'") in printed[0]
-        again = subprocess.run(["sh", "-c", printed[0] + " --dry-run"], env=players.environment(home),
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, timeout=120)
-        assert again.returncode == 0, again.stdout
-        assert "prefix: %s" % first in again.stdout.splitlines()
+        status, again = players.start(["sh", "-c", printed[0] + " --dry-run"], home, machine)
+        assert status == 0, again
+        assert "prefix: %s" % first in again.splitlines()
 
 
-@pytest.mark.parametrize("tool", ["zenity", "kdialog"])
-def test_started_without_a_terminal_it_asks_which_prefix_in_a_dialog(release, tmp_path, sketch, prepared_prefix, wine,
-                                                                     tool):
+@pytest.mark.parametrize("desktop, tool", [("GNOME", "zenity"), ("KDE", "kdialog")])
+def test_started_without_a_terminal_it_asks_which_prefix_in_a_dialog(release, tmp_path, sketch, prepared_prefix,
+                                                                     machine, wine, desktop, tool):
     home = tmp_path / "home"
     chosen, _ = players.two_prefixes(home, sketch, prepared_prefix)
-    tools = str(tmp_path / "tools")
-    asked = players.fake_tool(tools, tool, answer=chosen + "\n")
-    path, started = wine
-    status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
-                                   PATH=tools + os.pathsep + path)
+    machine.desktop = desktop
+    asked = machine.dialog_tool(tool, answer=chosen + "\n")
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
     assert status == 0, output
-    (question,) = players.calls(asked)
+    (question,) = asked.calls()
     # A row (the first, ~/.wine) is picked to begin with, so that OK always
     # picks one.
     first = question.index(os.path.realpath(str(home / ".wine")))
     assert "--radiolist" in question and question[first + (2 if tool == "kdialog" else -1)] in ("on", "TRUE")
     assert os.path.realpath(chosen) in question
-    (call,) = players.wine_calls(started)
+    (call,) = stand_ins.wine_calls(wine)
     assert call["WINEPREFIX"] == os.path.realpath(chosen) and call["arguments"][-1].endswith("MarquellConfig-x64.exe")
 
 
 @pytest.mark.parametrize("answer, status, asked", [("", 1, 1), ("\n", 0, 3)])
-def test_a_choice_closed_or_left_empty_ends_quietly(release, tmp_path, sketch, prepared_prefix, wine, answer, status,
-                                                    asked):
+def test_a_choice_closed_or_left_empty_ends_quietly(release, tmp_path, sketch, prepared_prefix, machine, wine, answer,
+                                                    status, asked):
     """Cancel, Escape and the close box are an answer; OK with no row picked
     asks again."""
     home = tmp_path / "home"
     players.two_prefixes(home, sketch, prepared_prefix)
-    tools = str(tmp_path / "tools")
-    record = players.fake_tool(tools, "zenity", answer=answer, status=status)
-    path, started = wine
-    code, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
-                                 PATH=tools + os.pathsep + path)
-    calls = players.calls(record)
+    machine.desktop = "GNOME"
+    zenity = machine.dialog_tool("zenity", answer=answer, status=status)
+    code, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
+    calls = zenity.calls()
     assert len(calls) == asked and all("--list" in call for call in calls), calls  # no error box
     assert code == 0 and "nothing was started" in output
-    assert players.wine_calls(started) == []
+    assert stand_ins.wine_calls(wine) == []
 
 
-def test_a_dry_run_answers_without_dialogs(release, tmp_path, sketch, prepared_prefix):
+def test_a_dry_run_answers_without_dialogs(release, tmp_path, sketch, prepared_prefix, machine):
     home = tmp_path / "home"
     players.two_prefixes(home, sketch, prepared_prefix)
-    tools = str(tmp_path / "tools")
-    record = players.fake_tool(tools, "zenity")
-    status, plan, output = players.dry_run(release, home, MARQUELL_MESSAGES=None,
-                                           PATH=tools + os.pathsep + os.environ["PATH"])
+    machine.desktop = "GNOME"
+    zenity = machine.dialog_tool("zenity")
+    status, plan, output = players.dry_run(release, home, machine, MARQUELL_MESSAGES=None)
     assert status == 1 and "Several Wine prefixes hold Marquell's settings" in output and plan == {}
-    assert players.calls(record) == []
+    assert zenity.calls() == []
 
 
-def test_started_without_a_terminal_it_shows_why_it_stopped(release, tmp_path, sketch):
+def test_started_without_a_terminal_it_shows_why_it_stopped(release, tmp_path, sketch, machine):
+    """On KDE's desktop (a Steam Deck's) with zenity installed too, in
+    kdialog."""
     home = tmp_path / "home"
     steam = homes.SteamHome(str(home))
     pfx = steam.add_game(480, "Spacewar", sketch)
     homes.stamp_prefix(pfx, "1234567890")
-    tools = str(tmp_path / "tools")
-    record = players.fake_tool(tools, "kdialog")
+    machine.desktop = "KDE"
+    kdialog, zenity = machine.dialog_tool("kdialog"), machine.dialog_tool("zenity")
     before = fingerprint(str(home))
-    status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
-                                   XDG_CURRENT_DESKTOP="KDE", PATH=tools + os.pathsep + os.environ["PATH"])
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
     assert status == 1 and "Nothing was changed." in output
-    (shown,) = players.calls(record)
-    assert "--error" in shown and any("belongs to Steam" in word and "Spacewar" in word for word in shown)
+    (shown,) = kdialog.shown()
+    assert shown.kind == "error" and "belongs to Steam" in shown.text and "Spacewar" in shown.text
+    assert zenity.calls() == []
     assert fingerprint(str(home)) == before
 
 
 @pytest.mark.parametrize("display, says", [(None, "There is no display"), (":4711", "does not answer")])
-def test_without_a_display_it_refuses_and_says_so(release, tmp_path, sketch, display, says):
+def test_without_a_display_it_refuses_and_says_so(release, tmp_path, sketch, machine, wine, display, says):
     prefix = sketch(str(tmp_path / "prefix"))
     before = fingerprint(prefix)
-    status, output = players.start([players.launcher(release)], tmp_path / "home", WINEPREFIX=prefix, DISPLAY=display)
+    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, WINEPREFIX=prefix,
+                                   DISPLAY=display)
     assert status == 1 and says in output and "Nothing was changed." in output
-    assert fingerprint(prefix) == before
+    assert fingerprint(prefix) == before and stand_ins.wine_calls(wine) == []
 
 
 def test_a_steam_deck_without_wine_runs_steams_proton(release, tmp_path, sketch):
@@ -151,7 +151,7 @@ def test_a_steam_deck_without_wine_runs_steams_proton(release, tmp_path, sketch)
     steam.add_proton("Proton 8.0", 1600000001, str(tmp_path / "calls"))
     pfx = steam.add_game(480, "Spacewar", sketch)
     homes.stamp_prefix(pfx, "1600000001")
-    status, plan, output = players.dry_run(release, home, PATH=players.bin_without(tmp_path, "wine"))
+    status, plan, output = players.dry_run(release, home)  # a machine without wine
     assert status == 0, output
     assert plan["wine"] == "'%s'" % os.path.join(steam.root, "steamapps", "common", "Proton 8.0", "files", "bin",
                                                  "wine64")
@@ -160,7 +160,7 @@ def test_a_steam_deck_without_wine_runs_steams_proton(release, tmp_path, sketch)
 def test_without_wine_and_without_a_fitting_build_it_says_what_to_install(release, tmp_path):
     home = tmp_path / "home"
     home.mkdir()
-    status, output = players.start([players.launcher(release)], home, PATH=players.bin_without(tmp_path, "wine"))
+    status, output = players.start([players.launcher(release)], home)  # a machine without wine
     assert status == 1 and "Wine is not installed here" in output
     assert os.listdir(str(home)) == []
 
@@ -178,7 +178,7 @@ def pythons_3_8():
         stderr=subprocess.DEVNULL).returncode == 0]
 
 
-def test_it_runs_on_python_3_8(release, tmp_path, sketch):
+def test_it_runs_on_python_3_8(release, tmp_path, sketch, machine, wine):
     """Where no Python 3.8 is installed, tools/check-python still checks the
     package against 3.8's library (mypy), and the test below its syntax."""
     interpreters = pythons_3_8()
@@ -187,7 +187,7 @@ def test_it_runs_on_python_3_8(release, tmp_path, sketch):
     prefix = sketch(str(tmp_path / "home" / ".wine"))
     for python in interpreters:
         status, output = players.start([python, os.path.join(release, "marquell_config"), "--dry-run"],
-                                       tmp_path / "home")
+                                       tmp_path / "home", machine)
         assert status == 0 and "prefix: %s" % prefix in output, (python, output)
 
 
