@@ -8,6 +8,7 @@ fails, saying so; what the start left running is ended with it.
 """
 
 import os
+import shlex
 import signal
 import stat
 import subprocess
@@ -58,6 +59,11 @@ def end_group(process):
     except ProcessLookupError:
         pass
     process.wait()
+
+
+def quoted(command):
+    """A command as the launcher prints it (a dry run's "wine:" line)."""
+    return " ".join(shlex.quote(word) for word in command)
 
 
 def launcher(release):

@@ -193,15 +193,16 @@ class Machine:
         layer = os.path.join(self.folder, "system-folder-%d" % len(self._mounts))
         for name in ("changes", "work"):
             os.makedirs(os.path.join(layer, name), exist_ok=True)
+        mount, mkdir = (shlex.quote(this_machines(name)) for name in ("mount", "mkdir"))
         self._mounts += [
-            "mount -t overlay overlay -o %s %s" % (shlex.quote("lowerdir=%s,upperdir=%s,workdir=%s" % (
+            "%s -t overlay overlay -o %s %s" % (mount, shlex.quote("lowerdir=%s,upperdir=%s,workdir=%s" % (
                 above, os.path.join(layer, "changes"), os.path.join(layer, "work"))), shlex.quote(above)),
-            "mkdir -p %s" % shlex.quote(path),
-            "mount --bind %s %s" % (shlex.quote(str(source)), shlex.quote(path)),
+            "%s -p %s" % (mkdir, shlex.quote(path)),
+            "%s --bind %s %s" % (mount, shlex.quote(str(source)), shlex.quote(path)),
         ]
         if options:
-            self._mounts.append("mount -o %s %s" % (shlex.quote(",".join(("remount", "bind") + tuple(options))),
-                                                     shlex.quote(path)))
+            self._mounts.append("%s -o %s %s" % (mount, shlex.quote(",".join(("remount", "bind") + tuple(options))),
+                                                 shlex.quote(path)))
         return self
 
     def foreign_folder(self, path, source):
@@ -218,8 +219,8 @@ class Machine:
         if empty is None:
             pytest.skip("no empty folder of root's here to lay over the prefix")
         os.makedirs(path, exist_ok=True)
-        self._mounts.append("mount -t overlay overlay -o %s %s" % (
-            shlex.quote("lowerdir=%s:%s" % (empty, source)), shlex.quote(path)))
+        self._mounts.append("%s -t overlay overlay -o %s %s" % (
+            shlex.quote(this_machines("mount")), shlex.quote("lowerdir=%s:%s" % (empty, source)), shlex.quote(path)))
         return self
 
     def command(self, command):
