@@ -183,23 +183,24 @@ class Machine:
     def system_folder(self, path, source, options=()):
         """Shows the folder source at path to the launcher's starts on this
         machine, mounted with options (such as "noexec"), in a mount
-        namespace of each start's own: the nearest folder above path that
-        exists gets an overlay whose changes go to this machine's folder,
-        so that the real one stays as it is."""
+        namespace of each start's own. Where path is missing, the nearest
+        folder above it gets an overlay whose changes go to this machine's
+        folder, so that the real one stays as it is."""
         _need_mount_namespaces()
-        above = path
-        while not os.path.isdir(above):
-            above = os.path.dirname(above)
-        layer = os.path.join(self.folder, "system-folder-%d" % len(self._mounts))
-        for name in ("changes", "work"):
-            os.makedirs(os.path.join(layer, name), exist_ok=True)
         mount, mkdir = (shlex.quote(this_machines(name)) for name in ("mount", "mkdir"))
-        self._mounts += [
-            "%s -t overlay overlay -o %s %s" % (mount, shlex.quote("lowerdir=%s,upperdir=%s,workdir=%s" % (
-                above, os.path.join(layer, "changes"), os.path.join(layer, "work"))), shlex.quote(above)),
-            "%s -p %s" % (mkdir, shlex.quote(path)),
-            "%s --bind %s %s" % (mount, shlex.quote(str(source)), shlex.quote(path)),
-        ]
+        if not os.path.isdir(path):
+            above = path
+            while not os.path.isdir(above):
+                above = os.path.dirname(above)
+            layer = os.path.join(self.folder, "system-folder-%d" % len(self._mounts))
+            for name in ("changes", "work"):
+                os.makedirs(os.path.join(layer, name), exist_ok=True)
+            self._mounts += [
+                "%s -t overlay overlay -o %s %s" % (mount, shlex.quote("lowerdir=%s,upperdir=%s,workdir=%s" % (
+                    above, os.path.join(layer, "changes"), os.path.join(layer, "work"))), shlex.quote(above)),
+                "%s -p %s" % (mkdir, shlex.quote(path)),
+            ]
+        self._mounts.append("%s --bind %s %s" % (mount, shlex.quote(str(source)), shlex.quote(path)))
         if options:
             self._mounts.append("%s -o %s %s" % (mount, shlex.quote(",".join(("remount", "bind") + tuple(options))),
                                                  shlex.quote(path)))

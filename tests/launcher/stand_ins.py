@@ -67,15 +67,16 @@ def calls(record):
 # What a stand-in Wine records of each call besides its arguments: the
 # environment that the launcher gave it.
 WINE_VARIABLES = ("WINEPREFIX", "WINEARCH", "WINEDEBUG", "WINEDLLPATH", "WINEESYNC", "WINEFSYNC",
-                  "LD_LIBRARY_PATH", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "DISPLAY")
+                  "LD_LIBRARY_PATH", "PATH", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "DISPLAY")
 
 # What a stand-in Wine's regedit may do instead of what the real one does.
 REGEDIT = {
     None: None,
     # Wine's regedit failing, as it says it.
     "fails": "printf '%s\\n' 'err:regedit: the registry could not be opened' >&2; exit 1",
-    # A regedit that never ends (a wineserver that hangs).
-    "hangs": hang(),
+    # A regedit that never ends (a wineserver that hangs), its process id
+    # left beside the stand-in (PATH.hung).
+    "hangs": 'echo $$ >"$0.hung"; ' + hang(),
     # An export that is not what Wine writes (the real one cannot be made to).
     "writes a broken export": '[ "$2" = /E ] && printf "\\377\\376W\\0h\\0a\\0t\\0?\\0" >"$3"; exit 0',
 }
