@@ -5,14 +5,12 @@ does with what Wine does then (its exit status, a tool that fails or never
 ends, a build that cannot start)."""
 
 import os
-import shutil
 import subprocess
 
 import pytest
 
 import homes
 import players
-import sealed
 import stand_ins
 import wine_tools
 
