@@ -11,6 +11,7 @@ import pytest
 
 import homes
 import players
+import sealed
 import stand_ins
 
 
@@ -237,3 +238,62 @@ def test_a_32_bit_prefix_of_a_game_launchers_runner_runs_the_32_bit_program_with
     status, plan, output = players.dry_run(release, home)
     assert status == 0, output
     assert plan["program"].endswith("MarquellConfig-x86.exe") and plan["wine"] == os.path.join(runner, "bin", "wine")
+
+
+# Which of the desktop's dialog tools shows what needs reading:
+# (XDG_CURRENT_DESKTOP, the tools on the machine, the one that shows it).
+DIALOG_TOOLS = [
+    ("GNOME", ("zenity", "kdialog", "xmessage"), "zenity"),
+    ("ubuntu:GNOME", ("zenity", "kdialog"), "zenity"),
+    ("KDE", ("zenity", "kdialog", "xmessage"), "kdialog"),
+    ("KDE", ("zenity",), "zenity"),
+    ("GNOME", ("kdialog",), "kdialog"),
+    ("XFCE", ("xmessage",), "xmessage"),
+    (sealed.NO_DESKTOP, ("xmessage",), "xmessage"),
+]
+
+
+@pytest.mark.parametrize("desktop, tools, shows", DIALOG_TOOLS)
+def test_what_needs_reading_reaches_the_desktops_dialog_tool_whole(release, tmp_path, sketch, prepared_prefix,
+                                                                   machine, wine, desktop, tools, shows):
+    """A warning about a prefix whose folder's name holds & and <, which
+    zenity shows as they are only with --no-markup; what the launcher says
+    only for the record (which prefix it uses) is no dialog."""
+    home = tmp_path / "home"
+    prefix = sketch(str(home / ".local" / "share" / "wineprefixes" / "R&D <old games>"), source=prepared_prefix)
+    homes.stamp_prefix(prefix, "1234567890\n")  # the system's Wine was upgraded since
+    machine.desktop = desktop
+    installed = {name: machine.dialog_tool(name) for name in tools}
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
+    assert status == 0, output
+    assert "Using the Wine prefix %s" % prefix in output
+    (shown,) = installed[shows].shown()
+    assert shown.kind in ("warning", None) and shown.title.startswith("MarquellConfig")
+    assert "The prefix %s was set up by another Wine" % prefix in shown.text
+    assert [name for name, tool in installed.items() if tool.calls()] == [shows]
+    assert len(stand_ins.wine_calls(wine)) == 1
+
+
+def test_where_only_xmessage_is_there_the_choice_is_not_offered_and_why_is_shown(release, tmp_path, sketch,
+                                                                               prepared_prefix, machine, wine):
+    """xmessage shows, but cannot ask."""
+    home = tmp_path / "home"
+    second, first = players.two_prefixes(home, sketch, prepared_prefix)
+    xmessage = machine.dialog_tool("xmessage")
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
+    assert status == 1, output
+    (shown,) = xmessage.shown()
+    assert "Several Wine prefixes hold Marquell's settings" in shown.text
+    assert first in shown.text and second in shown.text and "WINEPREFIX=" in shown.text
+    assert stand_ins.wine_calls(wine) == []
+
+
+@pytest.mark.parametrize("tool", ["zenity", "kdialog"])
+def test_without_python_the_entry_point_says_so_in_the_dialog_tool(release, tmp_path, machine, tool):
+    machine.lacks("python3")
+    machine.desktop = "KDE" if tool == "kdialog" else "GNOME"
+    installed = machine.dialog_tool(tool)
+    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, MARQUELL_MESSAGES=None)
+    assert status == 1 and "needs Python 3.8 or newer" in output
+    (shown,) = installed.shown()
+    assert shown.kind == "error" and shown.text.startswith("The launcher needs Python 3.8 or newer (python3)")

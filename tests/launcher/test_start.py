@@ -38,6 +38,42 @@ def test_the_players_own_environment_reaches_wine_as_wine_needs_it(release, tmp_
     assert {name: call[name] for name in given} == given
 
 
+# The player's locale as the launcher reads it, Wine's need of the Japanese
+# code page, and the prefix's regional settings: (the player's locale
+# variables, whose regional settings the prefix holds, what Wine gets as
+# LC_ALL, LC_CTYPE and LC_MESSAGES, why the launcher says they are lost, or
+# None where they are kept). The machine's locales are C, en_US and ja_JP.
+LOCALES = [
+    ({"LANG": "en_US.UTF-8"}, "en_US", ("", "ja_JP.UTF-8", "en_US.UTF-8"), None),
+    ({"LANG": "fr_FR.UTF-8", "LC_MESSAGES": "en_US.UTF-8"}, "en_US", ("", "ja_JP.UTF-8", "en_US.UTF-8"), None),
+    ({"LANG": "en_US.UTF-8", "LC_MESSAGES": "fr_FR.UTF-8"}, "en_US", ("ja_JP.UTF-8", "", "fr_FR.UTF-8"),
+     "this system lacks the locale fr_FR.UTF-8"),
+    ({"LC_ALL": "en_US.UTF-8", "LC_MESSAGES": "fr_FR.UTF-8"}, "en_US", ("", "ja_JP.UTF-8", "en_US.UTF-8"), None),
+    ({"LANG": "C.UTF-8"}, "en_US", ("ja_JP.UTF-8", "", ""), "your locale (C.UTF-8) names no language"),
+    # Regional settings that are Japanese already: nothing of the player's to lose.
+    ({"LANG": "C.UTF-8"}, "ja_JP", ("ja_JP.UTF-8", "", ""), None),
+]
+
+
+@pytest.mark.parametrize("players_locale, settings, given, lost", LOCALES,
+                         ids=[" ".join("%s=%s" % item for item in row[0].items()) + ", " + row[1] for row in LOCALES])
+def test_the_players_locale_is_read_as_wine_reads_it_and_a_loss_of_regional_settings_is_said(
+        release, tmp_path, sketch, templates, machine, wine, players_locale, settings, given, lost):
+    home = tmp_path / "home"
+    kind = "prepared64-en_US" if settings == "en_US" else "prepared64"
+    sketch(str(home / ".wine"), source=templates.path(kind))
+    status, output = players.start([players.launcher(release)], home, machine, **dict({"LANG": None}, **players_locale))
+    assert status == 0, output
+    (call,) = stand_ins.wine_calls(wine)
+    assert (call["LC_ALL"], call["LC_CTYPE"], call["LC_MESSAGES"]) == given
+    said = [line for line in output.splitlines() if "regional settings" in line]
+    if lost:
+        (note,) = said
+        assert "resets this prefix's regional settings" in note and lost in note
+    else:
+        assert said == []
+
+
 def as_another_user():
     """The command prefix that runs a program as nobody, for a case that
     needs a file its user cannot read (root reads every file)."""
