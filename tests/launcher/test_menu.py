@@ -56,6 +56,8 @@ def menu_option(release, option, home, run_bits=True, **extra):
 FOLDER_NAMES = {
     "plain": "MarquellConfig",
     "spaces, a quote and Japanese": "Marquell Config's 設定 フォルダ",
+    # As a browser names a second download of the zip, unpacked beside it.
+    "a reserved character without a space": "MarquellConfig-1.0(1)",
     "every character the Exec rules reserve, and %": "odd \"double\" `tick` $HOME \\back 100%% #;&|<>*?()~= %f",
     "a tab and a newline": "tab\there\nnext line",
 }
@@ -87,10 +89,14 @@ def test_the_entry_is_valid_and_its_command_starts_the_launcher_where_it_lies(re
     assert status == 0 and "\nprogram: %s\n" % os.path.join(folder, "MarquellConfig-x64.exe") in output, output
 
 
-@pytest.mark.parametrize("name", ["spaces, a quote and Japanese", "a tab and a newline"])
-def test_the_checks_catch_an_exec_path_left_unquoted(release, tmp_path, lasting, machine, wine, name):
-    """The fault the quoting prevents, planted in a written entry: the
-    validator or the start (or both) fail on it."""
+@pytest.mark.parametrize("name", ["spaces, a quote and Japanese", "a reserved character without a space",
+                                  "a tab and a newline"])
+def test_the_launchers_quoting_is_what_tells_its_entry_from_one_left_unquoted(release, tmp_path, lasting, machine,
+                                                                              wine, name):
+    """The entry that the launcher wrote passes both checks (the validator,
+    and a start by the command that GLib takes from it), and the same entry
+    with the launcher's path left unquoted fails one or both: so the checks
+    see the launcher's quoting."""
     folder = unpacked(release, os.path.join(lasting, FOLDER_NAMES[name]))
     data = str(tmp_path / "data")
     status, output = menu_option(folder, "--add-to-menu", tmp_path / "home", XDG_DATA_HOME=data,
@@ -99,16 +105,22 @@ def test_the_checks_catch_an_exec_path_left_unquoted(release, tmp_path, lasting,
     entry = os.path.join(data, ENTRY)
     with open(entry, encoding="utf-8") as file:
         lines = file.read().splitlines()
-    raw = players.launcher(folder).replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
-    lines = ["Exec=/bin/sh " + raw if line.startswith("Exec=") else line for line in lines]
+    raw = "Exec=/bin/sh " + players.launcher(folder).replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
+    assert raw not in lines
+    program = os.path.join(folder, "MarquellConfig-x64.exe")
+
+    def checked():
+        status, complaints = menus.validate(entry)
+        try:
+            started, output = players.start(menus.command(entry) + ["--dry-run"], tmp_path / "player", machine)
+        except menus.GLib.Error:  # its quotes do not pair
+            started, output = None, ""
+        return status == 0 and complaints == [], started == 0 and "\nprogram: %s\n" % program in output
+
+    assert checked() == (True, True)
     with open(entry, "w", encoding="utf-8") as file:
-        file.write("\n".join(lines) + "\n")
-    status, complaints = menus.validate(entry)
-    try:
-        started, output = players.start(menus.command(entry) + ["--dry-run"], tmp_path / "player", machine)
-    except menus.GLib.Error:  # its quotes do not pair
-        started, output = None, ""
-    assert status != 0 or started != 0 or os.path.join(folder, "MarquellConfig-x64.exe") not in output
+        file.write("\n".join(raw if line.startswith("Exec=") else line for line in lines) + "\n")
+    assert checked() != (True, True)
 
 
 def test_started_from_the_menu_it_talks_in_the_desktops_dialogs(release, tmp_path, lasting, machine):
@@ -225,29 +237,43 @@ def test_what_it_did_not_write_it_leaves_alone(release, tmp_path, lasting, their
     assert status == 1 and "did not write it" in output and "Nothing was written." in output
     assert menus.tree(str(home)) == as_it_was
     status, output = menu_option(folder, "--remove-from-menu", home, TMPDIR=str(tmp_path))
+    if theirs == ENTRY:
+        assert status == 1 and "was not written by" in output and "nothing was removed" in output, output
+    else:  # no entry of its own to remove, and the icon not its own either
+        assert status == 0 and "nothing was removed" in output, output
     assert menus.tree(str(home)) == as_it_was
 
 
 # Where the release may lie that does not last: (the folder, below
-# {lasting}, {home} or /tmp, the variables that make it so).
+# {lasting}, {home} or a system's folder of temporary files, the variables
+# that make it so, and links {link: its target} made first).
+SYSTEMS_TEMPORARY_FOLDERS = ("/tmp", "/var/tmp", "/dev/shm")
 PASSING = {
-    "/tmp": ("/tmp", {}),
-    "TMPDIR": ("{lasting}/scratch/x", {"TMPDIR": "{lasting}/scratch"}),
-    "the run-time folder": ("{lasting}/run/gvfs/archive", {"XDG_RUNTIME_DIR": "{lasting}/run"}),
-    "XDG_CACHE_HOME": ("{lasting}/cache/kioexec/krun", {"XDG_CACHE_HOME": "{lasting}/cache"}),
-    "~/.cache": ("{home}/.cache/kioexec/krun", {}),
-    "File Roller's scratch in the home": ("{home}/.fr-Ab12Cd", {}),
+    "/tmp": ("/tmp", {}, {}),
+    "/var/tmp": ("/var/tmp", {}, {}),
+    "/dev/shm": ("/dev/shm", {}, {}),
+    "TMPDIR": ("{lasting}/scratch/x", {"TMPDIR": "{lasting}/scratch"}, {}),
+    "the run-time folder": ("{lasting}/run/gvfs/archive", {"XDG_RUNTIME_DIR": "{lasting}/run"}, {}),
+    "XDG_CACHE_HOME": ("{lasting}/cache/kioexec/krun", {"XDG_CACHE_HOME": "{lasting}/cache"}, {}),
+    "~/.cache": ("{home}/.cache/kioexec/krun", {}, {}),
+    # The cache on another drive: the launcher's real folder is there.
+    "~/.cache, a link to another drive": ("{lasting}/drive/cache/kioexec/krun", {},
+                                          {"{home}/.cache": "{lasting}/drive/cache"}),
+    "File Roller's scratch in the home": ("{home}/.fr-Ab12Cd", {}, {}),
 }
 
 
 @pytest.mark.parametrize("place", sorted(PASSING))
 def test_from_a_folder_that_does_not_last_it_refuses_and_writes_nothing(release, tmp_path, lasting, place):
-    where, variables = PASSING[place]
+    where, variables, links = PASSING[place]
     home = os.path.join(lasting, "home")
     os.makedirs(home)
-    if where == "/tmp":
-        where = tempfile.mkdtemp(dir="/tmp")
+    if where in SYSTEMS_TEMPORARY_FOLDERS:
+        where = tempfile.mkdtemp(dir=where)
     places = {"lasting": lasting, "home": home}
+    for link, target in links.items():
+        os.makedirs(target.format(**places))
+        os.symlink(target.format(**places), link.format(**places))
     try:
         folder = unpacked(release, where.format(**places))
         extra = {name: value.format(**places) for name, value in variables.items()}
@@ -255,7 +281,7 @@ def test_from_a_folder_that_does_not_last_it_refuses_and_writes_nothing(release,
         as_it_was = menus.tree(home, leaving_out=folder)
         status, output = menu_option(folder, "--add-to-menu", home, XDG_DATA_HOME=str(tmp_path / "data"), **extra)
     finally:
-        if place == "/tmp":
+        if place in SYSTEMS_TEMPORARY_FOLDERS:
             shutil.rmtree(where)
     assert status == 1, output
     assert "does not last" in output and "Unpack the zip into a folder of its own" in output
