@@ -178,7 +178,10 @@ def test_steams_compatibility_tools_are_found_where_steam_reads_them(tmp_path, s
     ({0: "GE-Proton9-20-copy"}, None, "copy"),  # the default for every game
     ({480: "proton_9", 0: "GE-Proton9-20-copy"}, None, "valve"),  # a Valve Proton, by its app
     ({480: "GE-Proton9-20-copy"}, "valve", "valve"),  # the one that set the prefix up comes first
-    ({}, None, "first"),
+    # Nothing names one that is here: Steam's own Proton, installed as its
+    # app, before the tools of others.
+    ({}, None, "valve"),
+    ({480: "GE-Proton7-1"}, None, "valve"),
 ])
 def test_among_copies_of_a_proton_the_one_steam_runs_the_game_with_is_taken(tmp_path, sketch, mapping, config_info,
                                                                           runs):
@@ -192,10 +195,7 @@ def test_among_copies_of_a_proton_the_one_steam_runs_the_game_with_is_taken(tmp_
     homes.stamp_prefix(pfx, "1700000001")
     steam.map_tools(mapping)
     build = found_and_chosen(tmp_path)[1].build
-    if runs == "first":
-        assert build.folder in (folders["first"], folders["copy"], folders["valve"])
-    else:
-        assert build.folder == folders[runs]
+    assert build.folder == folders[runs]
 
 
 def test_a_stamp_is_the_whole_seconds_of_a_wine_inf_dated_to_a_fraction(tmp_path, sketch):
