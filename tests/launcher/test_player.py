@@ -297,3 +297,78 @@ def test_without_python_the_entry_point_says_so_in_the_dialog_tool(release, tmp_
     assert status == 1 and "needs Python 3.8 or newer" in output
     (shown,) = installed.shown()
     assert shown.kind == "error" and shown.text.startswith("The launcher needs Python 3.8 or newer (python3)")
+
+
+def test_a_steam_deck_whose_prefix_lost_its_proton_is_told_what_to_do_in_steam(release, tmp_path, sketch, machine):
+    """No wine on the machine and the Proton that set the game's prefix up
+    gone: the refusal is about Steam's Proton, not about installing Wine."""
+    home = tmp_path / "home"
+    steam = homes.SteamHome(str(home))
+    pfx = steam.add_game(480, "Spacewar", sketch)
+    homes.stamp_prefix(pfx, "1600000001")
+    steam.map_tools({480: "proton_8"})
+    machine.desktop = "KDE"
+    kdialog = machine.dialog_tool("kdialog")
+    before = fingerprint(str(home))
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
+    assert status == 1, output
+    (shown,) = kdialog.shown()
+    assert shown.kind == "error"
+    assert 'belongs to Steam (the game "Spacewar")' in shown.text and "(1600000001) matches none" in shown.text
+    assert 'Steam names "proton_8" for it.' in shown.text and "Start the game once from Steam" in shown.text
+    assert "Wine is not installed" not in shown.text and "Wine on your PATH" not in shown.text
+    assert fingerprint(str(home)) == before
+
+
+@pytest.fixture(scope="module")
+def tcp_display():
+    """A virtual display that also listens on TCP, as one that ssh -X
+    forwards is reached (localhost:10.0): its number."""
+    xvfb = shutil.which("Xvfb")
+    if not xvfb:
+        pytest.skip("needs Xvfb")
+    read, write = os.pipe()
+    server = subprocess.Popen([xvfb, "-displayfd", str(write), "-listen", "tcp", "-screen", "0", "640x480x24"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as numbers:
+        number = numbers.readline().strip()
+    if not number.isdigit():
+        server.kill()
+        server.wait()
+        pytest.skip("Xvfb did not start")
+    yield int(number)
+    server.terminate()
+    server.wait(30)
+
+
+# DISPLAY as players' sessions set it, and whether an X server answers
+# there ({local}: the run's display, {tcp}: one on TCP, {none}: no server).
+DISPLAYS = [
+    (":{local}", True),
+    (":{local}.0", True),
+    ("unix:{local}", True),
+    ("localhost:{tcp}.0", True),
+    ("127.0.0.1:{tcp}", True),
+    (":{none}", False),
+    ("localhost:{none}.0", False),
+]
+
+
+@pytest.mark.parametrize("display, answers", DISPLAYS)
+def test_a_display_is_reached_as_x_reaches_it(release, tmp_path, sketch, prepared_prefix, machine, wine,
+                                                tcp_display, display, answers):
+    local = os.environ.get("DISPLAY", "")
+    if not (local.startswith(":") and local[1:].split(".")[0].isdigit()):
+        pytest.skip("needs a local display (DISPLAY=:N)")
+    display = display.format(local=local[1:].split(".")[0], tcp=tcp_display, none=4711)
+    prefix = sketch(str(tmp_path / "prefix"), source=prepared_prefix)
+    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, WINEPREFIX=prefix,
+                                   DISPLAY=display)
+    if answers:
+        assert status == 0, output
+        (call,) = stand_ins.wine_calls(wine)
+        assert call["DISPLAY"] == display
+    else:
+        assert status == 1 and "The display %s (DISPLAY) does not answer" % display in output, output
+        assert stand_ins.wine_calls(wine) == []
