@@ -322,13 +322,15 @@ def test_a_steam_deck_whose_prefix_lost_its_proton_is_told_what_to_do_in_steam(r
 
 @pytest.fixture(scope="module")
 def tcp_display():
-    """A virtual display that also listens on TCP, as one that ssh -X
-    forwards is reached (localhost:10.0): its number."""
+    """A virtual display that listens on TCP alone, as one that ssh -X
+    forwards does (localhost:10.0: sshd's port 6010, and no local socket of
+    display 10): its number."""
     xvfb = shutil.which("Xvfb")
     if not xvfb:
         pytest.skip("needs Xvfb")
     read, write = os.pipe()
-    server = subprocess.Popen([xvfb, "-displayfd", str(write), "-listen", "tcp", "-screen", "0", "640x480x24"],
+    server = subprocess.Popen([xvfb, "-displayfd", str(write), "-listen", "tcp", "-nolisten", "unix",
+                               "-nolisten", "local", "-screen", "0", "640x480x24"],
                               pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
     with os.fdopen(read) as numbers:
@@ -336,7 +338,7 @@ def tcp_display():
     if not number.isdigit():
         server.kill()
         server.wait()
-        pytest.skip("Xvfb did not start")
+        pytest.fail("Xvfb did not start a display on TCP")
     yield int(number)
     server.terminate()
     server.wait(30)
