@@ -15,6 +15,9 @@ What the launcher sees of a Machine is only what the case says it has:
   made once a run; the C library sees no other, whatever this machine has
   generated. The player's locale is DEFAULT_LOCALE unless the case says
   otherwise (LANG=..., LC_ALL=..., LC_MESSAGES=...).
+- Its fonts: FONTCONFIG_FILE shows Wine the fonts that tools/install-deps
+  installs (machines.py), whatever else this machine has, unless the case
+  gives a machine of fewer (FONTCONFIG_FILE=machines.fontconfig(...)).
 - Its system folders: where a case needs a folder outside the home
   (/usr/share/steam/compatibilitytools.d, /opt/cxoffice, a drive mounted
   noexec), machine.system_folder(path, source) shows source there to the
@@ -40,6 +43,7 @@ import sys
 
 import pytest
 
+import machines
 import stand_ins
 
 # What the entry point needs to start the launcher: the shell, Python, and
@@ -65,6 +69,7 @@ def seal(shared, own):
     """Makes the run's locales in shared (once for every worker of the run)
     and this worker's bare machine in own, and lays the tripwires."""
     _state["locales"] = _made_locales(os.path.join(shared, "locales"))
+    _state["fonts"] = machines.fontconfig(shared, "installed")
     _state["this_path"] = os.environ.get("PATH", os.defpath)
     _state["bare"] = Machine(os.path.join(own, "bare-machine"))
     tripwires = os.path.join(own, "tripwires")
@@ -84,6 +89,11 @@ def tripped():
 def locales():
     """The folder of the run's locales, for LOCPATH."""
     return _state["locales"]
+
+
+def fonts():
+    """The fontconfig file of the machines' fonts, for FONTCONFIG_FILE."""
+    return _state["fonts"]
 
 
 def bare():
@@ -239,8 +249,8 @@ class Machine:
         (a value None leaves the variable out)."""
         env = {name: os.environ[name] for name in _KEPT if name in os.environ}
         env.update(DEFAULT_LOCALE)
-        env.update(HOME=str(home), PATH=self.path, LOCPATH=locales(), MARQUELL_MESSAGES="terminal",
-                   WINEDEBUG="-all")
+        env.update(HOME=str(home), PATH=self.path, LOCPATH=locales(), FONTCONFIG_FILE=fonts(),
+                   MARQUELL_MESSAGES="terminal", WINEDEBUG="-all")
         if self.desktop is not NO_DESKTOP:
             env["XDG_CURRENT_DESKTOP"] = self.desktop
         for name, value in extra.items():
@@ -266,11 +276,12 @@ def _need_mount_namespaces():
         pytest.skip("a start cannot have a mount namespace of its own here: %s" % _state["namespaces"])
 
 
-def without_this_machines_locale(env):
-    """env without this machine's locale variables, in the run's locales
-    (for Wine's own tools that make and read the tests' prefixes)."""
+def of_the_machines(env):
+    """env with the machines' locale and fonts instead of this machine's
+    (for Wine's own tools that make and read the tests' prefixes, whose
+    regional settings and fonts follow them)."""
     env = {name: value for name, value in env.items() if name not in _LOCALE_VARIABLES}
     env.update(DEFAULT_LOCALE)
     if "locales" in _state:
-        env["LOCPATH"] = locales()
+        env.update(LOCPATH=locales(), FONTCONFIG_FILE=fonts())
     return env

@@ -10,10 +10,10 @@ TIMEOUT = 300
 
 
 def environment(prefix, **extra):
-    """This machine's environment for its Wine in prefix, in the run's
-    locales rather than this machine's (the prefix's regional settings
-    follow them), with extra."""
-    env = sealed.without_this_machines_locale(dict(os.environ))
+    """This machine's environment for its Wine in prefix, with the tests'
+    machines' locales and fonts rather than this machine's (the prefix's
+    regional settings and fonts follow them), with extra."""
+    env = sealed.of_the_machines(dict(os.environ))
     env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
     env.pop("WINEARCH", None)
     env.update(extra)
