@@ -105,9 +105,9 @@ def bare():
 def this_machines(name):
     """The program name on this machine's own PATH (not the tripwires), by
     its full path; an error where it has none."""
-    found = shutil.which(name, path=_state["this_path"])
     if name == "python3":
-        found = sys.executable  # the Python of the tests, Debian's (a pyenv shim needs its own set-up)
+        return sys.executable  # the Python of the tests, Debian's (a pyenv shim needs its own set-up)
+    found = shutil.which(name, path=_state["this_path"])
     if not found:
         raise RuntimeError("this machine has no %s, which the case needs" % name)
     return found
@@ -129,6 +129,8 @@ def _made_locales(folder):
 
 
 class Machine:
+    """A player's machine, in a folder of its own: see the module's notes."""
+
     def __init__(self, folder, desktop=NO_DESKTOP):
         """A machine in folder (made), of the desktop named so, whose PATH
         holds BASE_PROGRAMS alone."""
@@ -223,7 +225,8 @@ class Machine:
         is an empty folder of root's, which the namespace shows as the
         overflow user nobody's, laid over source. (Another user's file can
         be made only as root; this machine's folders of root's are there
-        already.)"""
+        already. For a case run as a user other than root: root's own
+        folders are root's.)"""
         _need_mount_namespaces()
         empty = next((folder for folder in ("/srv", "/media", "/mnt") if os.path.isdir(folder)
                       and os.stat(folder).st_uid == 0 and not os.listdir(folder)), None)
