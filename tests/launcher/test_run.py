@@ -180,9 +180,8 @@ def test_a_wine_tool_that_fails_or_never_ends_is_said_and_the_dialog_still_opens
     calls = stand_ins.wine_calls(record)
     assert calls[0]["arguments"][:2] == ["regedit", "/E"]
     assert calls[-1]["arguments"] == [os.path.join(release, "MarquellConfig-x64.exe")]
-    hung = os.path.join(machine.folder, "wine", "bin", "wine.hung")
-    if os.path.exists(hung):  # the tool that never ended was ended with its time
-        with open(hung) as file:
+    if regedit == "hangs":  # the tool that never ended was ended with its time
+        with open(os.path.join(machine.folder, "wine", "bin", "wine.hung")) as file:
             assert not os.path.exists("/proc/%s" % file.read().strip())
 
 
