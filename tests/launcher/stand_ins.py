@@ -75,8 +75,8 @@ REGEDIT = {
     # Wine's regedit failing, as it says it.
     "fails": "printf '%s\\n' 'err:regedit: the registry could not be opened' >&2; exit 1",
     # A regedit that never ends (a wineserver that hangs), its process id
-    # left beside the stand-in (PATH.hung).
-    "hangs": 'echo $$ >"$0.hung"; ' + hang(),
+    # left beside the record of calls (RECORD.hung).
+    "hangs": "echo $$ >>{hung}; " + hang(),
     # An export that is not what Wine writes (the real one cannot be made to).
     "writes a broken export": '[ "$2" = /E ] && printf "\\377\\376W\\0h\\0a\\0t\\0?\\0" >"$3"; exit 0',
 }
@@ -89,7 +89,7 @@ def wine(path, record, run=None, status=0, regedit=None, hangs=False):
     regedit does what REGEDIT[regedit] says, where that is not None."""
     first = None
     if REGEDIT[regedit] is not None:
-        first = 'if [ "${1:-}" = regedit ]; then %s; fi' % REGEDIT[regedit]
+        first = 'if [ "${1:-}" = regedit ]; then %s; fi' % REGEDIT[regedit].format(hung=shlex.quote(record + ".hung"))
     return program(path, record, run=run, status=status, variables=WINE_VARIABLES, first=first, hangs=hangs)
 
 

@@ -181,8 +181,9 @@ def test_a_wine_tool_that_fails_or_never_ends_is_said_and_the_dialog_still_opens
     assert calls[0]["arguments"][:2] == ["regedit", "/E"]
     assert calls[-1]["arguments"] == [os.path.join(release, "MarquellConfig-x64.exe")]
     if regedit == "hangs":  # the tool that never ended was ended with its time
-        with open(os.path.join(machine.folder, "wine", "bin", "wine.hung")) as file:
-            assert not os.path.exists("/proc/%s" % file.read().strip())
+        with open(record + ".hung") as file:
+            (pid,) = file.read().split()
+        assert not os.path.exists("/proc/%s" % pid)
 
 
 def test_a_build_on_a_drive_mounted_noexec_cannot_start_and_says_why(release, tmp_path, sketch, prepared_prefix,
