@@ -4,7 +4,9 @@ the bare one where the case names none).
 
 Every start ends within the seconds that the case allows it (QUICK, for a
 start that runs no real Wine, unless the case says otherwise), or the case
-fails, saying so; what the start left running is ended with it.
+fails, saying so. A start leaves nothing of its own running when it ends
+(a tool that hangs, which the launcher should have ended), or the case
+fails, saying what; either way, what is left is ended.
 """
 
 import os
@@ -47,13 +49,37 @@ def start(command, home, machine=None, timeout=QUICK, cwd=None, **extra):
             output.seek(0)
             pytest.fail("The launcher's start %s did not end within %d s, and was ended; it had said:\n%s"
                         % (command, timeout, output.read().decode("utf-8", "replace")))
+        left = left_running(process.pid)
+        end_group(process)
         output.seek(0)
-        return status, output.read().decode("utf-8", "replace")
+        said = output.read().decode("utf-8", "replace")
+        if left:
+            pytest.fail("The launcher's start %s ended, leaving running %s; it had said:\n%s" % (command, left, said))
+        return status, said
+
+
+def left_running(group):
+    """The command lines of the processes of the process group that still
+    run (not those that ended and wait for their parent)."""
+    found = []
+    for pid in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/stat" % pid, "rb") as file:
+                stat = file.read()
+            # After the name in brackets: state, parent, process group.
+            state, _, pgid = stat[stat.rindex(b")") + 2 :].split()[:3]
+            if int(pgid) != group or state == b"Z":
+                continue
+            with open("/proc/%s/cmdline" % pid, "rb") as file:
+                found.append(file.read().replace(b"\0", b" ").decode("utf-8", "replace").strip())
+        except (OSError, ValueError):
+            continue
+    return found
 
 
 def end_group(process):
-    """Ends the process and what it started in its session (Wine's server
-    leaves it, and is no case's to end)."""
+    """Ends the process, if it runs, and what it started in its session
+    (Wine's server leaves it, and is no case's to end)."""
     try:
         os.killpg(process.pid, signal.SIGKILL)
     except ProcessLookupError:
