@@ -49,7 +49,7 @@ PROTON_ENVIRONMENTS = {
     "PROTON_NO_FSYNC": ({"PROTON_NO_FSYNC": "1"}, None, {"WINEESYNC": "1", "WINEFSYNC": ""}),
     "PROTON_NO_ESYNC=0, which is not off": ({"PROTON_NO_ESYNC": "0"}, None, {"WINEESYNC": "1", "WINEFSYNC": "1"}),
     "a running wineserver's fsync alone": ({}, {"WINEFSYNC": "1"}, {"WINEESYNC": "", "WINEFSYNC": "1"}),
-    "a running wineserver without either": ({"PROTON_NO_FSYNC": ""}, {}, {"WINEESYNC": "", "WINEFSYNC": ""}),
+    "a running wineserver without either": ({}, {}, {"WINEESYNC": "", "WINEFSYNC": ""}),
 }
 
 
