@@ -5,7 +5,9 @@ that start the launcher as a player does take it from the release zip
 (--release-zip), and look at the dialog with the probe (--probe). Every
 case works in homes and prefixes of its own under pytest's temporary
 folder; the registry files in them are written by this machine's Wine, and
-the prefixes are copies of ones made once a run (templates.py).
+the prefixes are copies of ones made once a run (templates.py). Its starts
+run on a machine of its own, sealed off from this one (sealed.py): the
+machine fixture, or the bare machine where a case names none.
 """
 
 import os
@@ -21,7 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "linux"))
 sys.path.insert(0, HERE)
 
-import players  # noqa: E402
+import sealed  # noqa: E402
 import wine_tools  # noqa: E402
 from templates import Templates  # noqa: E402
 
@@ -31,13 +33,34 @@ def pytest_addoption(parser):
     parser.addoption("--probe", help="launcher_probe.exe, which looks at the dialog from inside the prefix")
 
 
+def shared_folder(tmp_path_factory):
+    """The run's folder, which the workers that run its cases side by side
+    share."""
+    base = tmp_path_factory.getbasetemp()
+    return base.parent if os.environ.get("PYTEST_XDIST_WORKER") else base
+
+
+@pytest.fixture(scope="session", autouse=True)
+def sealed_machines(tmp_path_factory):
+    """The run's locales and bare machine (sealed.py); at the end, no start
+    may have reached this machine's own dialog tools."""
+    sealed.seal(str(shared_folder(tmp_path_factory)), str(tmp_path_factory.getbasetemp()))
+    yield
+    assert sealed.tripped() == [], "a start reached this machine's PATH: %s" % sealed.tripped()
+
+
+@pytest.fixture
+def machine(tmp_path):
+    """The machine of this case's starts: its PATH holds the entry point's
+    programs alone, and it has no desktop, until the case says more."""
+    return sealed.Machine(str(tmp_path / "machine"))
+
+
 @pytest.fixture(scope="session")
 def templates(tmp_path_factory):
     """The prefixes of each kind, shared by the cases of this run (and by
     the workers that run them side by side)."""
-    base = tmp_path_factory.getbasetemp()
-    shared = base.parent if os.environ.get("PYTEST_XDIST_WORKER") else base
-    templates = Templates(str(shared / "wine-templates"))
+    templates = Templates(str(shared_folder(tmp_path_factory) / "wine-templates"))
     yield templates
     # The cases' copies share the templates' large files: none may change.
     assert templates.changed_since_made() == []
@@ -89,11 +112,11 @@ def prefix_copy(templates, tmp_path):
 
 
 @pytest.fixture
-def wine(tmp_path):
-    """A stand-in for the system's Wine, of this machine's stamp, first on
-    the PATH: (PATH, its record of calls)."""
-    folder, record = players.stand_in_wine(str(tmp_path / "wine"), wine_tools.inf_stamp())
-    return folder + os.pathsep + os.environ["PATH"], record
+def wine(machine):
+    """A stand-in for the system's Wine, of this machine's stamp, on the
+    case's machine, that ends at once as if the dialog had been closed: its
+    record of calls (stand_ins.wine_calls)."""
+    return machine.system_wine(wine_tools.inf_stamp())
 
 
 @pytest.fixture
@@ -141,7 +164,7 @@ def nobodys_place(release):
     os.chmod(folder, 0o755)
     copy = os.path.join(folder, "release")
     shutil.copytree(release, copy)
-    for name in ("home", "wine"):
+    for name in ("home", "machine", "wine"):
         os.makedirs(os.path.join(folder, name))
         if os.getuid() == 0:
             os.chown(os.path.join(folder, name), pwd.getpwnam("nobody").pw_uid, pwd.getpwnam("nobody").pw_gid)

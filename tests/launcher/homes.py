@@ -5,7 +5,8 @@ layout: quoted keys, tabs, braces on lines of their own) for Steam.
 
 Wine builds are folders in the layout of their kind whose wine.inf carries a
 chosen time stamp; their wine programs are stand-ins that record their
-calls (with WINEPREFIX and WINEDLLPATH) and run this machine's Wine.
+calls (with the environment that stand_ins.WINE_VARIABLES names) and run
+this machine's Wine.
 """
 
 import json
@@ -15,16 +16,18 @@ import shutil
 import vdf
 import yaml
 
+import sealed
 import stand_ins
 
 
 def catalogue(home, path=None, **env):
     """The launcher's catalogue of the home, with the player's environment
-    env (XDG_DATA_HOME, ...) and the PATH path."""
+    env (XDG_DATA_HOME, ...) and the PATH path (by default the bare
+    machine's, which has no Wine)."""
     from marquell_config.catalogue import Catalogue
     from marquell_config.host import Home
 
-    return Catalogue(Home(str(home), env), path)
+    return Catalogue(Home(str(home), env), path or sealed.bare().path)
 
 
 def write(path, text, mode="w"):
@@ -111,29 +114,29 @@ class SteamHome:
             "AutoUpdateWindowEnabled": "0", "CompatToolMapping": entries}}}}}
         write(os.path.join(self.root, "config", "config.vdf"), vdf.dumps(config, pretty=True))
 
-    def add_proton(self, name, stamp, record, library=None, tool=False, app=None):
+    def add_proton(self, name, stamp, record, library=None, tool=False, app=None, **how):
         """A Proton in steamapps/common (as the Steam app app, when given),
         or in compatibilitytools.d, in the layout of Proton 7 to 9:
         files/bin/wine (32-bit), wine64, wineserver, files/lib64, files/lib,
-        files/share/wine/wine.inf."""
+        files/share/wine/wine.inf (fake_build's how)."""
         if tool:
-            return add_tool(os.path.join(self.root, "compatibilitytools.d"), name, stamp, record)
+            return add_tool(os.path.join(self.root, "compatibilitytools.d"), name, stamp, record, **how)
         folder = os.path.join(library or self.root, "steamapps", "common", name)
         if app:
             self.add_app(app, name, library)
-        return proton_build(folder, stamp, record)
+        return proton_build(folder, stamp, record, **how)
 
 
-def proton_build(folder, stamp, record):
+def proton_build(folder, stamp, record, **how):
     write(os.path.join(folder, "proton"), "#!/usr/bin/env python3\n# Proton's script; the launcher never runs it\n")
     write(os.path.join(folder, "toolmanifest.vdf"), vdf.dumps(
         {"manifest": {"version": "2", "commandline": "/proton %verb%", "require_tool_appid": "1628350",
                       "use_sessions": "1", "compatmanager_layer_name": "proton"}}, pretty=True))
-    fake_build(os.path.join(folder, "files"), stamp, record, libraries=("lib64/wine", "lib/wine"))
+    fake_build(os.path.join(folder, "files"), stamp, record, libraries=("lib64/wine", "lib/wine"), **how)
     return folder
 
 
-def add_tool(tools, name, stamp, record, manifest="inside", install_path=None, internal=None):
+def add_tool(tools, name, stamp, record, manifest="inside", install_path=None, internal=None, **how):
     """A compatibility tool in the tools' folder tools (a
     compatibilitytools.d), described by a compatibilitytool.vdf: inside its
     own folder, with install_path "." (manifest="inside"), or lying in tools
@@ -152,7 +155,7 @@ def add_tool(tools, name, stamp, record, manifest="inside", install_path=None, i
         {"compatibilitytools": {"compat_tools": {internal: {"install_path": install_path, "display_name": name,
                                                             "from_oslist": "windows", "to_oslist": "linux"}}}},
         pretty=True))
-    return proton_build(folder, stamp, record)
+    return proton_build(folder, stamp, record, **how)
 
 
 # --- Lutris ----------------------------------------------------------------
@@ -200,8 +203,9 @@ def lutris_library(data, games):
     return path
 
 
-def lutris_runner(home, version, stamp, record):
-    return fake_build(os.path.join(home, ".local", "share", "lutris", "runners", "wine", version), stamp, record)
+def lutris_runner(home, version, stamp, record, **how):
+    return fake_build(os.path.join(home, ".local", "share", "lutris", "runners", "wine", version), stamp, record,
+                      **how)
 
 
 # --- Heroic ----------------------------------------------------------------
@@ -234,24 +238,33 @@ def bottle(home, name, runner, prefix_from, data=None):
     settings = {"Name": name, "Arch": "win64", "Runner": runner, "Path": name, "Custom_Path": False,
                 "Environment": "Gaming", "Parameters": {"dxvk": True, "sync": "fsync"},
                 "External_Programs": {}, "Environment_Variables": {}}
-    dumper = getattr(yaml, "CSafeDumper", yaml.SafeDumper)
-    write(os.path.join(folder, "bottle.yml"), yaml.dump(settings, Dumper=dumper, indent=4))
+    write(os.path.join(folder, "bottle.yml"), bottles_yaml(settings))
     return folder
+
+
+def bottles_yaml(document):
+    """A document as Bottles writes its files: libyaml's safe dumper, indent 4."""
+    return yaml.dump(document, Dumper=getattr(yaml, "CSafeDumper", yaml.SafeDumper), indent=4)
 
 
 # --- Wine builds -----------------------------------------------------------
 
-def fake_build(home, stamp, record, libraries=()):
+# The programs of a build's bin/, and this machine's that each stands for.
+BUILD_PROGRAMS = {"wine": "/usr/lib/wine/wine", "wine64": "/usr/lib/wine/wine64",
+                  "wineserver": "/usr/lib/wine/wineserver"}
+
+
+def fake_build(home, stamp, record, libraries=(), programs=tuple(BUILD_PROGRAMS), runs=True):
     """A Wine build's bin/ and share/ in home, its wine.inf dated stamp;
-    its wine, wine64 and wineserver record their calls in record and run
-    this machine's."""
-    for name, real in (("wine", "/usr/lib/wine/wine"), ("wine64", "/usr/lib/wine/wine64"),
-                       ("wineserver", "/usr/lib/wine/wineserver")):
+    its programs (a 32-bit build has no wine64) record their calls in record
+    (with stand_ins.WINE_VARIABLES) and run this machine's, or, where runs
+    is False, end at once as if the dialog had been closed."""
+    for name in programs:
+        real = BUILD_PROGRAMS[name]
         if not os.path.exists(real):
             real = shutil.which(name) or real
-        stand_ins.program(os.path.join(home, "bin", name), record, run=real, variables=("WINEPREFIX", "WINEDLLPATH"))
-    inf = write(os.path.join(home, "share", "wine", "wine.inf"), "[Version]\nSignature=\"$CHICAGO$\"\n")
-    os.utime(inf, (int(stamp), int(stamp)))
+        stand_ins.wine(os.path.join(home, "bin", name), record, run=real if runs else None)
+    stand_ins.wine_inf(os.path.join(home, "share", "wine", "wine.inf"), stamp)
     for library in libraries:
         os.makedirs(os.path.join(home, library), exist_ok=True)
     return home

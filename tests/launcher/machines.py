@@ -1,6 +1,8 @@
-"""Machines whose fonts are fewer than this one's: a fontconfig file that
-shows Wine only some of the fonts installed here. Every machine has DejaVu
-for Latin text; the Japanese font is the machine's own.
+"""The fonts of the tests' machines: a fontconfig file that shows Wine only
+some of the fonts installed here. Every machine has DejaVu for Latin text;
+the Japanese fonts are the machine's own: by default those that
+tools/install-deps installs ("installed"), whatever else this machine has,
+or fewer of them.
 
 Wine keeps the fonts that a prefix has seen loaded (from the full paths it
 wrote into the registry), so a machine is played in a prefix made on it:
@@ -14,6 +16,10 @@ JAPANESE_FONTS = {
     "noto": ["/usr/share/fonts/opentype/noto"],  # Noto Sans CJK JP and its kin
     "ipa": ["/usr/share/fonts/opentype/ipafont-gothic"],  # IPAGothic, IPAPGothic
     "none": [],
+    # Every Japanese font that tools/install-deps installs: Monapo and Ume P
+    # Gothic fit the dialog whole.
+    "installed": ["/usr/share/fonts/opentype/ipafont-gothic", "/usr/share/fonts/truetype/monapo",
+                  "/usr/share/fonts/truetype/horai-umefont", "/usr/share/fonts/opentype/noto"],
 }
 
 

@@ -1,34 +1,97 @@
-"""Starting the launcher from the unpacked release as a player does."""
+"""Starting the launcher from the unpacked release as a player does, on a
+machine of the case's own (sealed.Machine: its PATH, desktop and locales;
+the bare one where the case names none).
+
+Every start ends within the seconds that the case allows it (QUICK, for a
+start that runs no real Wine, unless the case says otherwise), or the case
+fails, saying so. A start leaves nothing of its own running when it ends
+(a tool that hangs, which the launcher should have ended), or the case
+fails, saying what; either way, what is left is ended.
+"""
 
 import os
 import pwd
+import shlex
 import shutil
+import signal
 import stat
 import subprocess
+import tempfile
 
-import stand_ins
+import pytest
 
-# What a test start keeps of the machine's environment; the rest is the
-# case's own (its home, its PATH, its display).
-KEPT = ("LANG", "LC_ALL", "DISPLAY", "XAUTHORITY", "TMPDIR", "LOCPATH")
+import sealed
 
-
-def environment(home, **extra):
-    env = {name: os.environ[name] for name in KEPT if name in os.environ}
-    env.update(HOME=str(home), PATH=os.environ["PATH"], MARQUELL_MESSAGES="terminal", WINEDEBUG="-all")
-    for name, value in extra.items():
-        if value is None:
-            env.pop(name, None)
-        else:
-            env[name] = value
-    return env
+# Seconds for a start that runs no real Wine: a dry run, a refusal, a start
+# with a stand-in Wine. (A fraction of a second here, alone.)
+QUICK = 30
 
 
-def start(command, home, timeout=600, **extra):
-    """Runs the launcher's command line to its end: (status, output)."""
-    done = subprocess.run(command, env=environment(home, **extra), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=timeout)
-    return done.returncode, done.stdout.decode("utf-8", "replace")
+def environment(home, machine=None, **extra):
+    """The environment of a start in home on machine (the bare one by
+    default), with extra (a value None leaves the variable out)."""
+    return (machine or sealed.bare()).environment(home, **extra)
+
+
+def start(command, home, machine=None, timeout=QUICK, cwd=None, **extra):
+    """Runs the launcher's command line on machine (the bare one by default)
+    in home, with the environment's extra, to its end: (status, output).
+    A start that has not ended after timeout seconds fails the case."""
+    machine = machine or sealed.bare()
+    with tempfile.TemporaryFile() as output:
+        # A file, not a pipe, for what it says: Wine's server, which a start
+        # may leave running, keeps the descriptors it was given.
+        process = subprocess.Popen(machine.command(command), env=machine.environment(home, **extra), cwd=cwd,
+                                   stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
+                                   start_new_session=True)
+        try:
+            status = process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            end_group(process)
+            output.seek(0)
+            pytest.fail("The launcher's start %s did not end within %d s, and was ended; it had said:\n%s"
+                        % (command, timeout, output.read().decode("utf-8", "replace")))
+        left = left_running(process.pid)
+        end_group(process)
+        output.seek(0)
+        said = output.read().decode("utf-8", "replace")
+        if left:
+            pytest.fail("The launcher's start %s ended, leaving running %s; it had said:\n%s" % (command, left, said))
+        return status, said
+
+
+def left_running(group):
+    """The command lines of the processes of the process group that still
+    run (not those that ended and wait for their parent)."""
+    found = []
+    for pid in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/stat" % pid, "rb") as file:
+                stat = file.read()
+            # After the name in brackets: state, parent, process group.
+            state, _, pgid = stat[stat.rindex(b")") + 2 :].split()[:3]
+            if int(pgid) != group or state == b"Z":
+                continue
+            with open("/proc/%s/cmdline" % pid, "rb") as file:
+                found.append(file.read().replace(b"\0", b" ").decode("utf-8", "replace").strip())
+        except (OSError, ValueError):
+            continue
+    return found
+
+
+def end_group(process):
+    """Ends the process, if it runs, and what it started in its session
+    (Wine's server leaves it, and is no case's to end)."""
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait()
+
+
+def quoted(command):
+    """A command as the launcher prints it (a dry run's "wine:" line)."""
+    return " ".join(shlex.quote(word) for word in command)
 
 
 def launcher(release):
@@ -53,82 +116,37 @@ def without_its_cache(home):
     return str(home)
 
 
-def dry_run(release, home, **extra):
-    """The launcher's plan: (status, {"prefix": ..., "program": ..., "wine": ...}, output)."""
-    return dry_run_command([launcher(release), "--dry-run"], home, **extra)
+def with_tool_timeout(release, seconds):
+    """The launcher of release started as its entry point starts it, but
+    giving Wine's tools seconds to end instead of its own limit: a case
+    cannot wait out the launcher's minutes for a tool that hangs."""
+    code = ("import sys; sys.path.insert(0, %r)\n"
+            "from marquell_config.wine import process\n"
+            "assert process.TOOL_TIMEOUT > %d, process.TOOL_TIMEOUT\n"
+            "process.TOOL_TIMEOUT = %d\n"
+            "from marquell_config.cli import main\n"
+            "sys.exit(main())" % (release, seconds, seconds))
+    return ["python3", "-E", "-S", "-c", code]
 
 
-def dry_run_command(command, home, **extra):
-    status, output = start(command, home, **extra)
+# The lines of a dry run's plan, by their keys.
+PLAN_KEYS = ("prefix", "program", "copied to", "wine")
+
+
+def dry_run(release, home, machine=None, **extra):
+    """The launcher's plan: (status, {"prefix": ..., "program": ..., "wine": ...,
+    and "copied to" where it runs a copy}, output)."""
+    return dry_run_command([launcher(release), "--dry-run"], home, machine, **extra)
+
+
+def dry_run_command(command, home, machine=None, **extra):
+    status, output = start(command, home, machine, **extra)
     plan = {}
     for line in output.splitlines():
         key, colon, value = line.partition(": ")
-        if colon and key in ("prefix", "program", "wine"):
+        if colon and key in PLAN_KEYS:
             plan[key] = value
     return status, plan, output
-
-
-def bin_without(tmp_path, *missing):
-    """A PATH folder with this machine's tools but those named missing, as
-    on a machine where they are not installed (a Steam Deck has no wine)."""
-    folder = tmp_path / ("bin-without-" + "-".join(missing))
-    folder.mkdir(exist_ok=True)
-    for directory in os.environ["PATH"].split(os.pathsep):
-        try:
-            names = os.listdir(directory)
-        except OSError:
-            continue
-        for name in names:
-            target = folder / name
-            if name in missing or target.exists() or name.startswith("wine") and "wine" in missing:
-                continue
-            os.symlink(os.path.join(directory, name), str(target))
-    return str(folder)
-
-
-def fake_tool(folder, name, answer="", status=0):
-    """A stand-in for the desktop's dialog tool (zenity, kdialog) in folder,
-    which records how it was asked and answers as a player would; the real
-    tool waits for a person. Its record of calls."""
-    record = os.path.join(folder, name + ".calls")
-    stand_ins.program(os.path.join(folder, name), record, answer=answer, status=status)
-    return record
-
-
-def calls(record):
-    """How the dialog tool was asked: each call's arguments."""
-    return [call[1:] for call in stand_ins.calls(record)]
-
-
-# What the stand-in for the system's Wine records of each call besides its
-# arguments: the environment that the launcher gave it.
-WINE_VARIABLES = ("WINEPREFIX", "WINEARCH", "WINEDEBUG", "WINEDLLPATH", "LC_ALL", "LC_CTYPE", "LC_MESSAGES")
-
-
-def stand_in_wine(folder, stamp):
-    """A folder of a stand-in for the system's Wine, bin/wine with
-    share/wine/wine.inf dated stamp beside it, that records its calls (with
-    WINE_VARIABLES) and ends at once, as if the dialog had been closed; the
-    folder to put first on the PATH, and the record."""
-    record = os.path.join(folder, "wine.calls")
-    stand_ins.program(os.path.join(folder, "bin", "wine"), record, variables=WINE_VARIABLES)
-    inf = os.path.join(folder, "share", "wine", "wine.inf")
-    os.makedirs(os.path.dirname(inf), exist_ok=True)
-    with open(inf, "w") as file:
-        file.write("[Version]\n")
-    os.utime(inf, (int(stamp), int(stamp)))
-    return os.path.join(folder, "bin"), record
-
-
-def wine_calls(record):
-    """Each call of the stand-in Wine: a dict of its variables, and its
-    arguments under "arguments"."""
-    found = []
-    for call in stand_ins.calls(record):
-        variables = dict(zip(WINE_VARIABLES, call[1 : 1 + len(WINE_VARIABLES)]))
-        variables["arguments"] = call[1 + len(WINE_VARIABLES) :]
-        found.append(variables)
-    return found
 
 
 def without_run_bits(folder):
@@ -151,7 +169,8 @@ def as_another_user():
     needs a file its user cannot read (root reads every file)."""
     if os.getuid() != 0:
         return []
-    return ["setpriv", "--reuid=nobody", "--regid=%d" % pwd.getpwnam("nobody").pw_gid, "--clear-groups"]
+    return [sealed.this_machines("setpriv"), "--reuid=nobody", "--regid=%d" % pwd.getpwnam("nobody").pw_gid,
+            "--clear-groups"]
 
 
 def owned_by_the_user(path):

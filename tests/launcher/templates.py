@@ -62,6 +62,15 @@ def _prepared_on(machine):
     return make
 
 
+def _started_under(parent, locale):
+    """A copy of parent in which a program of Wine's then started under the
+    player's locale: the prefix's regional settings are that locale's."""
+    def make(templates, path):
+        templates.copy(parent, path)
+        wine_tools.reg_query(path, "HKCU\\Control Panel\\International", "LocaleName", LANG=locale)
+    return make
+
+
 def _decoy(templates, path):
     """Without Marquell's settings, but with a key whose name begins like
     theirs and a value that holds their key's text."""
@@ -85,6 +94,7 @@ KINDS = {
     "settings32": _holding_settings("plain32"),
     "prepared64": _prepared("settings64"),  # holding them, prepared
     "prepared32": _prepared("settings32"),
+    "prepared64-en_US": _started_under("prepared64", "en_US.UTF-8"),  # prepared, of a player's regional settings
     "noto-prepared64": _prepared_on("noto"),  # holding them, prepared, on a machine with only Noto Sans CJK
     "decoy64": _decoy,
     "players-fonts64": _players_fonts,

@@ -119,25 +119,24 @@ def test_a_dry_run_says_which_build_runs_the_prefix_and_why(release, tmp_path, s
     assert lines["updates the prefix"] == "no"
 
 
-def test_a_dry_run_says_that_the_start_would_update_the_prefix(release, tmp_path, sketch):
+def test_a_dry_run_says_that_the_start_would_update_the_prefix(release, tmp_path, sketch, machine, wine):
     home = tmp_path / "home"
     prefix = sketch(str(home / ".wine"))
     homes.stamp_prefix(prefix, "1234567890\n")  # set up by a Wine before an upgrade
-    status, _, output = players.dry_run(release, home)
+    status, _, output = players.dry_run(release, home, machine)
     lines = plan_lines(output)
     assert status == 0 and lines["updates the prefix"] == "yes, before it starts anything there", output
     assert lines["build owner"] == SYSTEM and lines["prefix stamp"] == "1234567890"
     assert lines["build chosen as"].startswith("no build here set the prefix up, and the prefix is plain Wine's")
 
 
-def test_a_real_start_says_the_build_and_why_in_one_line(release, tmp_path, sketch, prepared_prefix, wine):
+def test_a_real_start_says_the_build_and_why_in_one_line(release, tmp_path, sketch, prepared_prefix, machine, wine):
     home = tmp_path / "home"
     prefix = sketch(str(home / ".local" / "share" / "wineprefixes" / "marquell"), source=prepared_prefix)
-    path, record = wine
-    status, output = players.start([players.launcher(release)], home, PATH=path)
+    status, output = players.start([players.launcher(release)], home, machine)
     assert status == 0, output
     said = [line for line in output.splitlines() if line.startswith("marquell-config: Running it with ")]
-    wine_program = os.path.join(path.split(os.pathsep)[0], "wine")
+    wine_program = os.path.join(machine.path, "wine")
     assert said == ["marquell-config: Running it with wine (%s): the build that set the prefix up, as one of the "
                     "prefix's game launcher's own builds: the only one of the system's Wine builds whose wine.inf "
                     "carries its stamp, and those come first, so no other was looked at (the prefix's stamp: %s)." % (

@@ -7,12 +7,16 @@ import os
 import pytest
 
 import homes
+import players
+import sealed
 from marquell_config.wine.build_choice import choose_build
 from marquell_config.wine.prefix import Prefix, update_stamp
 
 
 def choose(home, prefix, named=False, path=None):
-    catalogue = homes.catalogue(home, path)
+    """The build chosen for prefix in home, on a machine whose PATH is path
+    (by default one with this machine's Wine)."""
+    catalogue = homes.catalogue(home, path or sealed.Machine(os.path.join(str(home), ".machine")).has("wine").path)
     return choose_build(prefix, named, catalogue.builds, catalogue.system_wine())
 
 
@@ -198,7 +202,10 @@ def test_a_proton_outside_steams_installation_is_found_without_steam_installed(t
     ({0: "GE-Proton9-20-copy"}, None, "copy"),  # the default for every game
     ({480: "proton_9", 0: "GE-Proton9-20-copy"}, None, "valve"),  # a Valve Proton, by its app
     ({480: "GE-Proton9-20-copy"}, "valve", "valve"),  # the one that set the prefix up comes first
-    ({}, None, "first"),
+    # Nothing names one that is here: Steam's own Proton, installed as its
+    # app, before the tools of others.
+    ({}, None, "valve"),
+    ({480: "GE-Proton7-1"}, None, "valve"),
 ])
 def test_among_copies_of_a_proton_the_one_steam_runs_the_game_with_is_taken(tmp_path, sketch, mapping, config_info,
                                                                           runs):
@@ -212,10 +219,7 @@ def test_among_copies_of_a_proton_the_one_steam_runs_the_game_with_is_taken(tmp_
     homes.stamp_prefix(pfx, "1700000001")
     steam.map_tools(mapping)
     build = found_and_chosen(tmp_path)[1].build
-    if runs == "first":
-        assert build.folder in (folders["first"], folders["copy"], folders["valve"])
-    else:
-        assert build.folder == folders[runs]
+    assert build.folder == folders[runs]
 
 
 def test_a_stamp_is_the_whole_seconds_of_a_wine_inf_dated_to_a_fraction(tmp_path, sketch):
@@ -241,3 +245,139 @@ def test_a_prefix_found_by_two_routes_keeps_the_build_that_one_names(tmp_path, s
     found, choice = found_and_chosen(tmp_path)
     assert (found.game_launcher, found.wanted_builds) == ("Lutris", ["wine-ge-8-26-copy"])
     assert choice.build.name == "wine-ge-8-26-copy"
+
+
+# --- Every place of the lists of builds -------------------------------------
+# Each row puts one build where one place of a list of builds is the only
+# way to it, on a machine without Wine of its own; a prefix named in
+# WINEPREFIX carries that build's stamp alone. Each returns the folder of
+# the build's bin/ and the player's environment; rows of folders outside
+# the home show them to the launcher alone (sealed.Machine.system_folder).
+
+def steams_proton_in_another_library(home, tmp_path, machine, stamp, record):
+    steam = homes.SteamHome(str(home))
+    library = steam.add_library(str(home / "mnt" / "SteamLibrary"))
+    return os.path.join(steam.add_proton("Proton 9.0", stamp, record, library=library, runs=False), "files"), {}
+
+
+def steams_flatpaks_compatibility_tools(home, tmp_path, machine, stamp, record):
+    steam = homes.SteamHome(str(home), linked=False,
+                            root=str(home / ".var" / "app" / "com.valvesoftware.Steam" / ".local" / "share" / "Steam"))
+    return os.path.join(steam.add_proton("GE-Proton9-20", stamp, record, tool=True, runs=False), "files"), {}
+
+
+def umus_protons_in_the_default_folder_while_xdg_data_home_is_elsewhere(home, tmp_path, machine, stamp, record):
+    tool = homes.add_tool(str(home / ".local" / "share" / "umu" / "compatibilitytools"), "UMU-Proton-9.0", stamp,
+                          record, runs=False)
+    return os.path.join(tool, "files"), {"XDG_DATA_HOME": str(home / "xdg" / "data")}
+
+
+def umus_steam_tools_in_xdg_data_home(home, tmp_path, machine, stamp, record):
+    data = home / "xdg" / "data"
+    tool = homes.add_tool(str(data / "Steam" / "compatibilitytools.d"), "GE-Proton9-20", stamp, record, runs=False)
+    return os.path.join(tool, "files"), {"XDG_DATA_HOME": str(data)}
+
+
+def the_systems_steam_tools(folder):
+    def place(home, tmp_path, machine, stamp, record):
+        tools = str(tmp_path / "system-tools")
+        homes.add_tool(tools, "GE-Proton9-20", stamp, record, runs=False)
+        machine.system_folder(folder, tools)
+        return os.path.join(folder, "GE-Proton9-20", "files"), {}
+    place.__name__ = "steam_tools_in_" + folder.strip("/").replace("/", "_")
+    return place
+
+
+def lutris_protons_in_runners_proton(home, tmp_path, machine, stamp, record):
+    folder = home / ".local" / "share" / "lutris" / "runners" / "proton" / "GE-Proton8-26"
+    return homes.fake_build(str(folder), stamp, record, runs=False), {}
+
+
+def lutris_flatpaks_runners(home, tmp_path, machine, stamp, record):
+    folder = home / ".var" / "app" / "net.lutris.Lutris" / "data" / "lutris" / "runners" / "wine" / "wine-ge-8-26"
+    return homes.fake_build(str(folder), stamp, record, runs=False), {}
+
+
+def lutris_runner_dir_of_lutris_conf(home, tmp_path, machine, stamp, record):
+    homes.write(str(home / ".config" / "lutris" / "lutris.conf"), "[lutris]\nrunner_dir = ~/Runners\n")
+    return homes.fake_build(str(home / "Runners" / "wine" / "wine-ge-8-26"), stamp, record, runs=False), {}
+
+
+def lutris_runners_in_the_default_folder_while_xdg_data_home_is_elsewhere(home, tmp_path, machine, stamp, record):
+    env = {"XDG_DATA_HOME": str(home / "xdg" / "data")}
+    return homes.lutris_runner(str(home), "wine-ge-8-26", stamp, record, runs=False), env
+
+
+def heroics_protons_in_tools_proton(home, tmp_path, machine, stamp, record):
+    folder = home / ".config" / "heroic" / "tools" / "proton" / "GE-Proton9-20"
+    return os.path.join(homes.proton_build(str(folder), stamp, record, runs=False), "files"), {}
+
+
+def heroics_flatpaks_tools(home, tmp_path, machine, stamp, record):
+    folder = home / ".var" / "app" / "com.heroicgameslauncher.hgl" / "config" / "heroic" / "tools" / "wine" / "Wine-GE"
+    return homes.fake_build(str(folder), stamp, record, runs=False), {}
+
+
+def bottles_flatpaks_runners(home, tmp_path, machine, stamp, record):
+    folder = home / ".var" / "app" / "com.usebottles.bottles" / "data" / "bottles" / "runners" / "soda-7.0-9"
+    return homes.fake_build(str(folder), stamp, record, runs=False), {}
+
+
+def bottles_runners_in_xdg_data_home(home, tmp_path, machine, stamp, record):
+    data = home / "xdg" / "data"
+    return homes.fake_build(str(data / "bottles" / "runners" / "soda-7.0-9"), stamp, record, runs=False), \
+        {"XDG_DATA_HOME": str(data)}
+
+
+def playonlinuxs_32_bit_versions(home, tmp_path, machine, stamp, record):
+    folder = home / ".PlayOnLinux" / "wine" / "linux-x86" / "8.0"
+    return homes.fake_build(str(folder), stamp, record, programs=("wine", "wineserver"), runs=False), {}
+
+
+def playonlinuxs_64_bit_versions(home, tmp_path, machine, stamp, record):
+    folder = home / ".PlayOnLinux" / "wine" / "linux-amd64" / "8.0"
+    return homes.fake_build(str(folder), stamp, record, runs=False), {}
+
+
+def crossover_for_one_user(home, tmp_path, machine, stamp, record):
+    return homes.fake_build(str(home / "cxoffice"), stamp, record, runs=False), {}
+
+
+def crossover_for_every_user(home, tmp_path, machine, stamp, record):
+    homes.fake_build(str(tmp_path / "cxoffice"), stamp, record, runs=False)
+    machine.system_folder("/opt/cxoffice", str(tmp_path / "cxoffice"))
+    return "/opt/cxoffice", {}
+
+
+def winehqs_staging(home, tmp_path, machine, stamp, record):
+    homes.fake_build(str(tmp_path / "wine-staging"), stamp, record, runs=False)
+    machine.system_folder("/opt/wine-staging", str(tmp_path / "wine-staging"))
+    return "/opt/wine-staging", {}
+
+
+BUILD_PLACES = [steams_proton_in_another_library, steams_flatpaks_compatibility_tools,
+                umus_protons_in_the_default_folder_while_xdg_data_home_is_elsewhere, umus_steam_tools_in_xdg_data_home,
+                the_systems_steam_tools("/usr/share/steam/compatibilitytools.d"),
+                the_systems_steam_tools("/usr/local/share/steam/compatibilitytools.d"),
+                lutris_protons_in_runners_proton, lutris_flatpaks_runners, lutris_runner_dir_of_lutris_conf,
+                lutris_runners_in_the_default_folder_while_xdg_data_home_is_elsewhere, heroics_protons_in_tools_proton,
+                heroics_flatpaks_tools, bottles_flatpaks_runners, bottles_runners_in_xdg_data_home,
+                playonlinuxs_32_bit_versions, playonlinuxs_64_bit_versions, crossover_for_one_user,
+                crossover_for_every_user, winehqs_staging]
+
+
+@pytest.mark.parametrize("place", BUILD_PLACES, ids=[place.__name__ for place in BUILD_PLACES])
+def test_every_place_of_a_list_of_builds_is_searched(release, tmp_path, sketch, machine, place):
+    home = tmp_path / "home"
+    record = str(tmp_path / "calls")
+    root, env = place(home, tmp_path, machine, 1700000100, record)
+    crossover = place in (crossover_for_one_user, crossover_for_every_user)
+    prefix = sketch(str(home / ".cxoffice" / "Marquell" if crossover else tmp_path / "prefix"))
+    homes.stamp_prefix(prefix, "1700000100")
+    status, plan, output = players.dry_run(release, home, machine, WINEPREFIX=prefix, **env)
+    assert status == 0, output
+    # CrossOver's wine starts programs in the bottle that it names.
+    command = [os.path.join(root, "bin", "wine"), "--bottle", "Marquell"] if crossover else [
+        os.path.join(root, "bin", "wine" if place is playonlinuxs_32_bit_versions else "wine64")]
+    assert plan["wine"] == players.quoted(command)
+    assert plan["program"].endswith("-x86.exe" if place is playonlinuxs_32_bit_versions else "-x64.exe")

@@ -20,6 +20,7 @@ import pytest
 import homes
 import machines
 import players
+import sealed
 import stand_ins
 import wine_tools
 
@@ -27,33 +28,46 @@ pytestmark = pytest.mark.skipif(not os.environ.get("DISPLAY"), reason="needs a d
 
 JAPANESE = {"LC_ALL": "ja_JP.UTF-8"}
 FONT_ADDED = "the font Ume P Gothic, which fits Japanese dialogs whole, as C:\\windows\\Fonts\\ume-pgo4.ttf"
+# Seconds from a start to the launcher's end, the dialog closed: the first
+# start in a new prefix makes it (Wine takes twenty seconds alone, several
+# times that beside the other suites).
+DIALOG_SECONDS = 240
+
+
+def desktop(folder, wine=True, name="GNOME", tool="zenity"):
+    """A player's machine with a desktop and its dialog tool (a stand-in
+    that records what it was asked), and this machine's Wine unless wine
+    is False."""
+    machine = sealed.Machine(folder, desktop=name)
+    machine.dialog_tool(tool)
+    return machine.has("wine") if wine else machine
 
 
 class Start:
     """The launcher running in the background, as a player started it."""
 
-    def __init__(self, release, home, prefix, command=None, **extra):
-        """Started as from a desktop: without a terminal, so that what needs
-        reading goes to the dialog tool, a stand-in that records it."""
+    def __init__(self, release, home, prefix, machine=None, command=None, **extra):
+        """Started as from a desktop (by default GNOME's, with this machine's
+        Wine): without a terminal, so that what needs reading goes to the
+        dialog tool, a stand-in that records it."""
         self.log = os.path.join(str(home) + ".log")
         os.makedirs(str(home), exist_ok=True)
-        tools = str(home) + ".tools"
-        self.shown = players.fake_tool(tools, "zenity")
+        machine = machine or desktop(str(home) + ".machine")
+        (self.shown,) = machine.dialog_tools.values()
         extra.setdefault("MARQUELL_MESSAGES", None)
-        extra["PATH"] = tools + os.pathsep + extra.get("PATH", os.environ["PATH"])
         self.output = open(self.log, "wb")
-        self.process = subprocess.Popen(command or [players.launcher(release)], env=players.environment(home, **extra),
-                                        stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT,
-                                        start_new_session=True)
+        self.deadline = time.monotonic() + DIALOG_SECONDS
+        self.process = subprocess.Popen(machine.command(command or [players.launcher(release)]),
+                                        env=machine.environment(home, **extra), stdin=subprocess.DEVNULL,
+                                        stdout=self.output, stderr=subprocess.STDOUT, start_new_session=True)
         self.prefix = prefix
 
-    def wait_for_program(self, seconds=180):
+    def wait_for_program(self):
         """Until the launcher has started the program (then the prefix is made
         and prepared), or ended. Other cases' starts run beside it: the
         program looked for is in this launcher's process group (Wine's
         start.exe starts it, and it outlives its parent)."""
-        deadline = time.time() + seconds
-        while time.time() < deadline and self.process.poll() is None:
+        while time.monotonic() < self.deadline and self.process.poll() is None:
             for pid in os.listdir("/proc"):
                 try:
                     with open("/proc/%s/cmdline" % pid, "rb") as file:
@@ -69,15 +83,21 @@ class Start:
                     return
             time.sleep(0.1)
 
-    def end(self, seconds=180):
+    def end(self):
+        """The launcher's exit status and what it said; a launcher that has
+        not ended by the deadline is ended, and fails the case."""
         try:
-            status = self.process.wait(seconds)
+            status = self.process.wait(max(1, self.deadline - time.monotonic()))
         except subprocess.TimeoutExpired:
-            self.process.kill()
-            status = 124
+            players.end_group(self.process)
+            status = None
         self.output.close()
         with open(self.log, encoding="utf-8", errors="replace") as file:
-            return status, file.read()
+            said = file.read()
+        if status is None:
+            pytest.fail("The launcher did not end within %d s of its start, and was ended; it had said:\n%s"
+                        % (DIALOG_SECONDS, said))
+        return status, said
 
 
 class Outcome:
@@ -100,7 +120,7 @@ def look(start, probe, **env):
     status, said = start.end()
     lines = report.stdout.decode("utf-8", "replace").replace("\r", "").splitlines()
     seen = dict(line.split(": ", 1) for line in lines if ": " in line)
-    return Outcome(seen, status, said, players.calls(start.shown))
+    return Outcome(seen, status, said, start.shown.shown())
 
 
 def assert_dialog(outcome, program, fit=True, warnings=()):
@@ -114,8 +134,8 @@ def assert_dialog(outcome, program, fit=True, warnings=()):
         # room to spare.
         assert (seen.get("fit"), seen.get("glyphs")) == ("ok", "ok"), seen
     assert outcome.status == 0, said
-    shown = [" ".join(call) for call in outcome.shown]
-    assert len(shown) == len(warnings) and all(text in call for text, call in zip(warnings, shown)), shown
+    shown = outcome.shown
+    assert len(shown) == len(warnings) and all(text in call.text for text, call in zip(warnings, shown)), shown
 
 
 def font_copy(prefix):
@@ -194,15 +214,17 @@ def test_steams_proton_runs_its_prefix_on_a_machine_without_wine(release, probe,
     # then leaves the prefix as it is.
     proton = steam.add_proton("Proton 8.0", wine_tools.inf_stamp(), record)
     steam.add_game(480, "Spacewar", lambda pfx: link(prefix, pfx))
-    start = Start(release, home, prefix, PATH=players.bin_without(tmp_path, "wine"))
+    # A Steam Deck: KDE's desktop, kdialog, and no wine.
+    start = Start(release, home, prefix, desktop(str(tmp_path / "deck"), wine=False, name="KDE", tool="kdialog"))
     outcome = look(start, probe, **JAPANESE)
     assert_dialog(outcome, "MarquellConfig-x64.exe")
     assert "Running it with Steam's Proton 8.0" in outcome.said
-    program, wineprefix, dll_path, *arguments = stand_ins.calls(record)[0]
-    assert program == os.path.join(proton, "files", "bin", "wine64")
-    assert os.path.realpath(wineprefix) == prefix
-    assert dll_path == os.path.join(proton, "files", "lib64", "wine") + ":" + os.path.join(proton, "files", "lib", "wine")
-    assert arguments[-1].endswith("MarquellConfig-x64.exe")
+    call = stand_ins.wine_calls(record)[0]
+    assert call["program"] == os.path.join(proton, "files", "bin", "wine64")
+    assert os.path.realpath(call["WINEPREFIX"]) == prefix
+    assert call["WINEDLLPATH"] == os.path.join(proton, "files", "lib64", "wine") + ":" + os.path.join(proton, "files",
+                                                                                                      "lib", "wine")
+    assert call["arguments"][-1].endswith("MarquellConfig-x64.exe")
 
 
 def test_a_lutris_runner_runs_the_prefix_its_game_file_names(release, probe, tmp_path, prefix_copy):
@@ -217,7 +239,7 @@ def test_a_lutris_runner_runs_the_prefix_its_game_file_names(release, probe, tmp
     outcome = look(Start(release, home, prefix), probe, **JAPANESE)
     assert_dialog(outcome, "MarquellConfig-x64.exe")
     assert "Using the Wine prefix %s" % prefix in outcome.said
-    assert stand_ins.calls(record)[0][0] == os.path.join(runner, "bin", "wine64")
+    assert stand_ins.wine_calls(record)[0]["program"] == os.path.join(runner, "bin", "wine64")
 
 
 def test_the_default_prefix_of_an_older_wine_runs_with_the_wine_on_the_path(release, probe, tmp_path, prefix_copy):
@@ -299,15 +321,16 @@ def test_a_steam_games_prefix_without_a_fitting_font_gets_the_releases(release, 
     # This machine's Wine's stamp, which the stand-in runs: see above.
     steam.add_proton("Proton 8.0", wine_tools.inf_stamp(), record)
     steam.add_game(480, "Spacewar", lambda pfx: link(prefix, pfx))
-    start = Start(release, home, prefix, PATH=players.bin_without(tmp_path, "wine"), FONTCONFIG_FILE=config)
+    start = Start(release, home, prefix, desktop(str(tmp_path / "deck"), wine=False, name="KDE", tool="kdialog"),
+                  FONTCONFIG_FILE=config)
     outcome = look(start, probe, FONTCONFIG_FILE=config, **JAPANESE)
     assert_dialog(outcome, "MarquellConfig-x64.exe")
     assert outcome.seen.get("font") == "Ume P Gothic", outcome.seen
     assert "for Japanese text: added %s." % FONT_ADDED in outcome.said, outcome.said
     assert_release_font_copied(release, prefix)
     # The font needs no Wine start: Proton ran only the program.
-    calls = stand_ins.calls(record)
-    assert len(calls) == 1 and calls[0][-1].endswith("/MarquellConfig-x64.exe"), calls
+    calls = stand_ins.wine_calls(record)
+    assert len(calls) == 1 and calls[0]["arguments"][-1].endswith("/MarquellConfig-x64.exe"), calls
 
 
 def test_a_prefix_without_drive_z_runs_a_copy_of_the_program_from_its_drive_c(release, probe, tmp_path, prefix_copy):

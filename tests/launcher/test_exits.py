@@ -15,12 +15,14 @@ import stand_ins
 import wine_tools
 
 
-def ending_wine(folder, status=0, first=None):
-    """A stand-in for the system's Wine, of this machine's stamp, that ends
-    with status (after the shell line first, if any); the PATH to give."""
-    path, record = players.stand_in_wine(folder, wine_tools.inf_stamp())
-    stand_ins.program(os.path.join(path, "wine"), record, status=status, first=first)
-    return path + os.pathsep + os.environ["PATH"]
+def ending_wine(machine, status=0, first=None):
+    """A stand-in for the system's Wine on the machine, of this machine's
+    stamp, that ends with status (after the shell line first, if any); its
+    program."""
+    record = machine.system_wine(wine_tools.inf_stamp())
+    program = os.path.join(machine.folder, "wine", "bin", "wine")
+    stand_ins.program(program, record, status=status, variables=stand_ins.WINE_VARIABLES, first=first)
+    return program
 
 
 @pytest.mark.parametrize("wine_status, status", [
@@ -29,35 +31,35 @@ def ending_wine(folder, status=0, first=None):
     (7, 7), (53, 53),  # Wine's own ("could not find the program": 53)
 ])
 def test_wines_own_status_is_passed_on_unless_it_reads_as_the_launchers(release, tmp_path, sketch, prepared_prefix,
-                                                                        wine_status, status):
+                                                                        machine, wine_status, status):
     home = tmp_path / "home"
     sketch(str(home / ".wine"), source=prepared_prefix)
-    path = ending_wine(str(tmp_path / "wine"), wine_status)
-    code, output = players.start([players.launcher(release)], home, PATH=path)
+    ending_wine(machine, wine_status)
+    code, output = players.start([players.launcher(release)], home, machine)
     assert code == status, output
     assert ("Wine ended with status %d" % wine_status in output) is (wine_status != 0)
 
 
-def test_wine_ended_by_a_signal_ends_it_as_a_shell_says_it(release, tmp_path, sketch, prepared_prefix):
+def test_wine_ended_by_a_signal_ends_it_as_a_shell_says_it(release, tmp_path, sketch, prepared_prefix, machine):
     home = tmp_path / "home"
     sketch(str(home / ".wine"), source=prepared_prefix)
-    path = ending_wine(str(tmp_path / "wine"), first='kill -TERM "$$"')
-    code, output = players.start([players.launcher(release)], home, PATH=path)
+    ending_wine(machine, first='kill -TERM "$$"')
+    code, output = players.start([players.launcher(release)], home, machine)
     assert code == 128 + 15, output
 
 
 @pytest.mark.parametrize("prepared, status", [(True, 1), (False, 3)])
 def test_wine_that_cannot_start_ends_with_3_only_where_the_prefix_was_changed(release, tmp_path, sketch,
-                                                                              prepared_prefix, prepared, status):
+                                                                              prepared_prefix, machine, prepared,
+                                                                              status):
     """A wine on the PATH that is no program: in a prepared prefix nothing
     was started before it; in one not prepared yet the preparation tried
     Wine first."""
     home = tmp_path / "home"
     sketch(str(home / ".local" / "share" / "wineprefixes" / "marquell"), source=prepared_prefix if prepared else None)
-    folder, _ = players.stand_in_wine(str(tmp_path / "wine"), wine_tools.inf_stamp())
-    with open(os.path.join(folder, "wine"), "w") as file:
+    with open(ending_wine(machine), "w") as file:
         file.write("not a program\n")
-    code, output = players.start([players.launcher(release)], home, PATH=folder + os.pathsep + os.environ["PATH"])
+    code, output = players.start([players.launcher(release)], home, machine)
     assert code == status and "could not be started" in output, output
     assert ("Nothing was changed." in output) is prepared
 

@@ -14,20 +14,16 @@ import players
 import stand_ins
 
 
-def answering(tools, name, status):
-    """A stand-in for the dialog tool name that answers its question with
-    the exit status status (0 yes, 1 no) and records how it was asked, with
-    the locale it was given; its record."""
-    record = os.path.join(tools, name + ".calls")
-    stand_ins.program(os.path.join(tools, name), record, status=status, variables=("LC_ALL", "LC_CTYPE", "LANG"))
-    return record
+def answering(machine, name, status):
+    """A stand-in on the machine for the dialog tool name that answers its
+    question with the exit status status (0 yes, 1 no) and records how it
+    was asked, with the locale it was given; its record."""
+    return machine.stand_in(name, status=status, variables=("LC_ALL", "LC_CTYPE", "LANG"))
 
 
-def from_the_desktop(release, home, tools, wine_path, **extra):
-    """A start without a terminal, the dialog tools in tools first on the
-    PATH: (status, output)."""
-    return players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
-                         PATH=os.pathsep.join([tools, wine_path]), **extra)
+def from_the_desktop(release, home, machine, **extra):
+    """A start without a terminal on the machine: (status, output)."""
+    return players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None, **extra)
 
 
 def missing_library(home):
@@ -44,46 +40,43 @@ QUESTIONS = {"zenity": "--question", "kdialog": "--yesno", "xmessage": "-buttons
 
 @pytest.mark.parametrize("tool", ["zenity", "kdialog", "xmessage"])
 @pytest.mark.parametrize("wine_prefix", ["there", "missing"])
-def test_from_the_desktop_a_yes_opens_wines_default_prefix(release, tmp_path, sketch, plain_prefix, wine, tool,
-                                                           wine_prefix):
+def test_from_the_desktop_a_yes_opens_wines_default_prefix(release, tmp_path, sketch, plain_prefix, machine, wine,
+                                                           tool, wine_prefix):
     home = tmp_path / "home"
     home.mkdir()
     if wine_prefix == "there":
         sketch(str(home / ".wine"), source=plain_prefix)
-    tools = str(tmp_path / "tools")
-    asked = answering(tools, tool, 0)
-    path, started = wine
-    status, output = from_the_desktop(release, home, tools, path)
+    asked = answering(machine, tool, 0)
+    started = wine
+    status, output = from_the_desktop(release, home, machine)
     assert status == 0, output
     question = stand_ins.calls(asked)[0]
     assert QUESTIONS[tool] in question
     text = question[-1] if tool != "zenity" else question[question.index("--text") + 1]
     assert "No Wine prefix with Marquell's settings was found." in text
     assert ("does not exist either" in text and "1.3 GB" in text) is (wine_prefix == "missing")
-    calls = players.wine_calls(started)
+    calls = stand_ins.wine_calls(started)
     assert calls and calls[-1]["WINEPREFIX"] == str(home / ".wine")
     assert calls[-1]["arguments"][-1].endswith("MarquellConfig-x64.exe")
 
 
 @pytest.mark.parametrize("tool", ["zenity", "kdialog", "xmessage"])
-def test_from_the_desktop_a_no_ends_quietly_with_nothing_made(release, tmp_path, wine, tool):
+def test_from_the_desktop_a_no_ends_quietly_with_nothing_made(release, tmp_path, machine, wine, tool):
     home = tmp_path / "home"
     home.mkdir()
-    tools = str(tmp_path / "tools")
-    asked = answering(tools, tool, 1)
-    path, started = wine
-    status, output = from_the_desktop(release, home, tools, path)
+    asked = answering(machine, tool, 1)
+    started = wine
+    status, output = from_the_desktop(release, home, machine)
     assert status == 0 and "nothing was started" in output
     assert len(stand_ins.calls(asked)) == 1  # the question, and no error after it
-    assert players.wine_calls(started) == [] and os.listdir(players.without_its_cache(home)) == []
+    assert stand_ins.wine_calls(started) == [] and os.listdir(players.without_its_cache(home)) == []
 
 
-def test_the_question_names_a_library_that_is_not_there(release, tmp_path, wine):
+def test_the_question_names_a_library_that_is_not_there(release, tmp_path, machine, wine):
     home = tmp_path / "home"
     library = missing_library(home)
-    tools = str(tmp_path / "tools")
-    asked = answering(tools, "zenity", 1)
-    status, _ = from_the_desktop(release, home, tools, wine[0])
+    asked = answering(machine, "zenity", 1)
+    status, _ = from_the_desktop(release, home, machine)
     (question,) = stand_ins.calls(asked)
     text = question[question.index("--text") + 1]
     assert status == 0
@@ -92,13 +85,12 @@ def test_the_question_names_a_library_that_is_not_there(release, tmp_path, wine)
 
 
 def test_a_library_that_is_not_there_is_one_line_when_the_settings_were_found(release, tmp_path, sketch,
-                                                                               prepared_prefix, wine):
+                                                                               prepared_prefix, machine, wine):
     home = tmp_path / "home"
     library = missing_library(home)
     sketch(str(home / ".wine"), source=prepared_prefix)
-    tools = str(tmp_path / "tools")
-    shown = answering(tools, "zenity", 0)
-    status, output = from_the_desktop(release, home, tools, wine[0])
+    shown = answering(machine, "zenity", 0)
+    status, output = from_the_desktop(release, home, machine)
     assert status == 0, output
     assert [line for line in output.splitlines() if library in line] == [
         "marquell-config: The Steam library %s, which Steam lists, is not there; if it is on a drive, plug the drive "
@@ -107,56 +99,54 @@ def test_a_library_that_is_not_there_is_one_line_when_the_settings_were_found(re
 
 
 def test_from_a_terminal_an_existing_default_prefix_is_used_with_a_warning(release, tmp_path, sketch, plain_prefix,
-                                                                           wine):
+                                                                           machine, wine):
     home = tmp_path / "home"
     prefix = sketch(str(home / ".wine"), source=plain_prefix)
-    path, started = wine
-    status, output = players.start([players.launcher(release)], home, PATH=path)
+    started = wine
+    status, output = players.start([players.launcher(release)], home, machine)
     assert status == 0, output
     assert ("No Wine prefix with Marquell's settings was found, so the dialog opens in Wine's default prefix %s"
             % prefix) in output
-    assert players.wine_calls(started)[-1]["WINEPREFIX"] == prefix
+    assert stand_ins.wine_calls(started)[-1]["WINEPREFIX"] == prefix
 
 
 def test_from_a_terminal_a_missing_default_prefix_is_not_made_and_the_command_that_makes_it_is_said(release, tmp_path,
-                                                                                                 wine):
+                                                                                                 machine, wine):
     home = tmp_path / "home"
     library = missing_library(home)
     before = sorted(os.listdir(str(home)))
-    path, started = wine
-    status, output = players.start([players.launcher(release)], home, PATH=path)
+    started = wine
+    status, output = players.start([players.launcher(release)], home, machine)
     assert status == 1 and "a new one (about 1.3 GB) was not made" in output and library in output
-    assert players.wine_calls(started) == [] and sorted(os.listdir(players.without_its_cache(home))) == before
+    assert stand_ins.wine_calls(started) == [] and sorted(os.listdir(players.without_its_cache(home))) == before
     (printed,) = [line.strip() for line in output.splitlines() if line.strip().startswith("WINEPREFIX=")]
-    again = players.start(["sh", "-c", printed + " --dry-run"], home, PATH=path)
+    again = players.start(["sh", "-c", printed + " --dry-run"], home, machine)
     assert again[0] == 0 and "prefix: %s" % (home / ".wine") in again[1] and "named in WINEPREFIX" in again[1]
 
 
 @pytest.mark.parametrize("wine_prefix", ["there", "missing"])
-def test_from_the_desktop_without_a_dialog_tool_nothing_is_started(release, tmp_path, sketch, plain_prefix, wine,
-                                                                   wine_prefix):
+def test_from_the_desktop_without_a_dialog_tool_nothing_is_started(release, tmp_path, sketch, plain_prefix, machine,
+                                                                   wine, wine_prefix):
     home = tmp_path / "home"
     home.mkdir()
     if wine_prefix == "there":
         sketch(str(home / ".wine"), source=plain_prefix)
     before = sorted(os.listdir(str(home)))
-    path, started = wine
-    status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None, PATH=os.pathsep.join(
-        [path.split(os.pathsep)[0], players.bin_without(tmp_path, "zenity", "kdialog", "xmessage")]))
+    started = wine
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
     assert status == 1 and "no dialog tool (zenity, kdialog or xmessage) is here to ask you" in output
-    assert players.wine_calls(started) == [] and sorted(os.listdir(players.without_its_cache(home))) == before
+    assert stand_ins.wine_calls(started) == [] and sorted(os.listdir(players.without_its_cache(home))) == before
 
 
 @pytest.mark.parametrize("wine_prefix, new", [("there", "no"), ("missing", "yes, Wine makes it")])
-def test_a_dry_run_says_its_plan_is_the_fallback(release, tmp_path, sketch, plain_prefix, wine_prefix, new):
+def test_a_dry_run_says_its_plan_is_the_fallback(release, tmp_path, sketch, plain_prefix, machine, wine, wine_prefix,
+                                                 new):
     home = tmp_path / "home"
     home.mkdir()
     if wine_prefix == "there":
         sketch(str(home / ".wine"), source=plain_prefix)
-    tools = str(tmp_path / "tools")
-    asked = answering(tools, "zenity", 0)
-    status, plan, output = players.dry_run(release, home, MARQUELL_MESSAGES=None,
-                                           PATH=tools + os.pathsep + os.environ["PATH"])
+    asked = answering(machine, "zenity", 0)
+    status, plan, output = players.dry_run(release, home, machine, MARQUELL_MESSAGES=None)
     assert status == 0 and plan["prefix"] == str(home / ".wine"), output
     lines = output.splitlines()
     assert any(line.startswith("prefix found as: the fallback: no prefix with Marquell's settings was found")

@@ -7,6 +7,7 @@ import subprocess
 import sys
 
 import pytest
+import yaml
 
 import homes
 from marquell_config import plan
@@ -57,24 +58,34 @@ def test_steam_names_the_proton_that_set_the_prefix_up_then_the_ones_it_runs_the
     assert owners(tmp_path) == {pfx: ("Steam", "Spacewar", [copy, valve, "GE-Proton8-25"])}
 
 
-@pytest.mark.parametrize("layout", ["library listed in another case, SteamApps", "Snap's hidden folder",
-                                    "Flatpak", "STEAM_DIR", "XDG_DATA_HOME"])
+# Where a Steam installation may be, each the only one of the home: its
+# folder below the home, and the player's environment that leads there.
+STEAM_ROOTS = {
+    "~/.steam/steam, a folder of its own": (".steam/steam", {}),
+    "~/.steam/root, a folder of its own": (".steam/root", {}),
+    "~/.steam/debian-installation": (".steam/debian-installation", {}),
+    "~/.local/share/Steam, not linked": (".local/share/Steam", {}),
+    "Flatpak": (".var/app/com.valvesoftware.Steam/.local/share/Steam", {}),
+    "Flatpak's data folder": (".var/app/com.valvesoftware.Steam/data/Steam", {}),
+    "Snap's folder": ("snap/steam/common/.local/share/Steam", {}),
+    "Snap's hidden folder": (".snap/data/steam/common/.local/share/Steam", {}),
+    "STEAM_DIR": ("elsewhere/Steam", {"STEAM_DIR": "{home}/elsewhere/Steam"}),
+    "XDG_DATA_HOME": ("elsewhere/Steam", {"XDG_DATA_HOME": "{home}/elsewhere"}),
+}
+
+
+@pytest.mark.parametrize("layout", sorted(STEAM_ROOTS) + ["library listed in another case, SteamApps"])
 def test_steams_installations_and_libraries_are_found_as_steam_finds_them(tmp_path, sketch, layout):
-    env = {}
-    if layout == "Snap's hidden folder":
-        steam = homes.SteamHome(str(tmp_path), linked=False,
-                                root=str(tmp_path / ".snap" / "data" / "steam" / "common" / ".local" / "share" / "Steam"))
-    elif layout == "Flatpak":
-        steam = homes.SteamHome(str(tmp_path), linked=False, root=str(
-            tmp_path / ".var" / "app" / "com.valvesoftware.Steam" / ".local" / "share" / "Steam"))
-        # The Flatpak's Steam sees its own folder as ~/.local/share/Steam.
-        steam.libraries = [str(tmp_path / ".local" / "share" / "Steam")]
-        steam.write_libraries()
-    elif layout in ("STEAM_DIR", "XDG_DATA_HOME"):
-        root = tmp_path / "elsewhere" / "Steam"
-        steam = homes.SteamHome(str(tmp_path), linked=False, root=str(root))
-        env = {"STEAM_DIR": str(root)} if layout == "STEAM_DIR" else {"XDG_DATA_HOME": str(root.parent)}
+    if layout in STEAM_ROOTS:
+        relative, env = STEAM_ROOTS[layout]
+        env = {name: value.format(home=tmp_path) for name, value in env.items()}
+        steam = homes.SteamHome(str(tmp_path), linked=False, root=str(tmp_path / relative))
+        if layout == "Flatpak":
+            # The Flatpak's Steam sees its own folder as ~/.local/share/Steam.
+            steam.libraries = [str(tmp_path / ".local" / "share" / "Steam")]
+            steam.write_libraries()
     else:
+        env = {}
         steam = homes.SteamHome(str(tmp_path))
     library = steam.root
     steamapps = "steamapps"
@@ -83,7 +94,10 @@ def test_steams_installations_and_libraries_are_found_as_steam_finds_them(tmp_pa
                                     listed_as=str(tmp_path / "mnt" / "games" / "steamlibrary"))
         steamapps = "SteamApps"
     pfx = steam.add_game(480, "Spacewar", sketch, library=library, steamapps=steamapps)
-    sketch(steam.compatdata(0, steam.root) + "/pfx")  # Steam's own, for its shader cache: no game's
+    # No games' prefixes: Steam's own, for its shader cache, and a copy of a
+    # game's prefix put aside.
+    sketch(steam.compatdata(0, steam.root) + "/pfx")
+    sketch(steam.compatdata(480, library, steamapps) + ".bak/pfx")
     found = {prefix.path: prefix.title for prefix in homes.catalogue(tmp_path, **env).marquell_prefixes()}
     assert found == {pfx: "Spacewar"}
 
@@ -317,7 +331,7 @@ def test_a_library_that_cannot_be_read_is_a_problem(tmp_path):
 
 # The game launchers whose every place lies in the home (Steam's and
 # CrossOver's include the system's folders, which a machine may have).
-IN_THE_HOME = ("lutris", "heroic", "bottles", "playonlinux")
+IN_THE_HOME = ("lutris", "heroic", "umu", "bottles", "playonlinux", "wine_menus")
 
 
 @pytest.mark.parametrize("folders, imported", [
@@ -325,6 +339,8 @@ IN_THE_HOME = ("lutris", "heroic", "bottles", "playonlinux")
     ([".PlayOnLinux"], ["playonlinux"]),
     ([".config/heroic", ".local/share/bottles"], ["bottles", "heroic"]),
     (["Games"], ["lutris"]),  # where Lutris puts its games
+    (["Games/umu"], ["lutris", "umu"]),  # umu's, in Lutris's folder of games
+    ([".local/share/applications/wine"], ["wine_menus"]),
 ])
 def test_a_game_launcher_whose_folders_are_not_there_costs_no_import(tmp_path, folders, imported):
     home = tmp_path / "home"
@@ -340,4 +356,127 @@ def test_a_game_launcher_whose_folders_are_not_there_costs_no_import(tmp_path, f
               % (os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "linux"), str(home)))
     done = subprocess.run([sys.executable, "-E", "-S", "-c", script], stdout=subprocess.PIPE, universal_newlines=True,
                           check=True)
-    assert [name for name in done.stdout.split() if name in IN_THE_HOME] == imported
+    assert [name for name in done.stdout.split() if name in IN_THE_HOME] == sorted(imported)
+
+
+# --- Every place of the game launchers' lists -------------------------------
+# Each row lays out a home in which one place of a game launcher's list is
+# the only way to the prefix with Marquell's settings: (the prefix, its game
+# launcher, the player's environment).
+
+def elsewhere(home):
+    """XDG base folders set elsewhere than their defaults, holding nothing."""
+    return {"XDG_CONFIG_HOME": str(home / "xdg" / "config"), "XDG_DATA_HOME": str(home / "xdg" / "data")}
+
+
+def winetricks_in_the_default_folder_while_xdg_data_home_is_elsewhere(home, sketch):
+    return sketch(str(home / ".local" / "share" / "wineprefixes" / "marquell")), None, elsewhere(home)
+
+
+def lutris_in_the_default_folders_while_the_xdg_ones_are_elsewhere(home, sketch):
+    prefix = sketch(str(home / "Prefixes" / "marquell"))
+    homes.lutris_game(str(home), "marquell", prefix)
+    return prefix, "Lutris", elsewhere(home)
+
+
+def lutris_settings_kept_with_its_data(home, sketch):
+    """Lutris 0.5.15 and later, without ~/.config/lutris: system.yml in its
+    data folder names where new games go."""
+    prefix = sketch(str(home / "Jeux" / "marquell"))
+    homes.write(str(home / ".local" / "share" / "lutris" / "system.yml"),
+                yaml.safe_dump({"system": {"game_path": str(home / "Jeux")}}, default_flow_style=False))
+    return prefix, "Lutris", {}
+
+
+def lutris_game_path_with_a_tilde(home, sketch):
+    prefix = sketch(str(home / "Jeux" / "marquell"))
+    homes.write(str(home / ".config" / "lutris" / "system.yml"),
+                yaml.safe_dump({"system": {"game_path": "~/Jeux"}}, default_flow_style=False))
+    return prefix, "Lutris", {}
+
+
+def lutris_prefix_with_a_tilde(home, sketch):
+    prefix = sketch(str(home / "Prefixes" / "marquell"))
+    homes.lutris_game(str(home), "marquell", "~/Prefixes/marquell")
+    return prefix, "Lutris", {}
+
+
+def lutris_library_folder_with_a_tilde(home, sketch):
+    """A game without a prefix, its relative program in the folder that
+    pga.db writes with ~."""
+    prefix = sketch(str(home / "Prefixes" / "marquell"))
+    os.makedirs(os.path.join(prefix, "drive_c"), exist_ok=True)
+    game = homes.lutris_game(str(home), "marquell", None, exe="drive_c/Marquell/Marquell.exe")
+    homes.lutris_library(str(home / ".local" / "share"), [{"name": "Marquell", "slug": "marquell",
+                                                          "directory": "~/Prefixes/marquell", "game_file": game}])
+    return prefix, "Lutris", {}
+
+
+def heroic_in_the_default_folder_while_xdg_config_home_is_elsewhere(home, sketch):
+    prefix = sketch(str(home / "Prefixes" / "marquell"))
+    homes.heroic_game(str(home), "Marquell", prefix)
+    return prefix, "Heroic", elsewhere(home)
+
+
+def heroic_new_games_prefixes_folder(home, sketch, key="defaultWinePrefixDir"):
+    prefix = sketch(str(home / "HeroicPrefixes" / "Marquell"))
+    homes.write(str(home / ".config" / "heroic" / "config.json"),
+                json.dumps({"defaultSettings": {key: "~/HeroicPrefixes"}, "version": "v0"}))
+    return prefix, "Heroic", {}
+
+
+def heroic_new_games_prefixes_folder_under_the_older_key(home, sketch):
+    return heroic_new_games_prefixes_folder(home, sketch, key="defaultWinePrefix")
+
+
+def bottles_flatpak(home, sketch):
+    folder = homes.bottle(str(home), "Marquell", "soda-7.0-9", sketch,
+                          data=str(home / ".var" / "app" / "com.usebottles.bottles" / "data"))
+    return folder, "Bottles", {}
+
+
+def bottles_custom_folder(home, sketch):
+    """data.yml's custom_bottles_path: the bottles are there, not in
+    bottles/."""
+    folder = homes.bottle(str(home), "Marquell", "soda-7.0-9", sketch, data=str(home / "scratch"))
+    custom = str(home / "Bottles on a big drive")
+    os.rename(os.path.dirname(folder), custom)
+    homes.write(str(home / ".local" / "share" / "bottles" / "data.yml"),
+                homes.bottles_yaml({"custom_bottles_path": custom}))
+    return os.path.join(custom, "Marquell"), "Bottles", {}
+
+
+def bottles_moved_bottle(home, sketch):
+    """A bottle kept elsewhere, which leaves a placeholder.yml naming it."""
+    folder = homes.bottle(str(home), "Marquell", "soda-7.0-9", sketch, data=str(home / "scratch"))
+    moved = str(home / "Moved" / "Marquell")
+    os.renames(folder, moved)
+    homes.write(str(home / ".local" / "share" / "bottles" / "bottles" / "Marquell" / "placeholder.yml"),
+                homes.bottles_yaml({"Path": os.path.join(moved, "bottle.yml")}))
+    return moved, "Bottles", {}
+
+
+def bottles_of_the_steam_environment(home, sketch):
+    folder = sketch(str(home / ".local" / "share" / "bottles" / "steam" / "Marquell"))
+    return folder, "Bottles", {}
+
+
+def bottles_in_the_default_folder_while_xdg_data_home_is_elsewhere(home, sketch):
+    return homes.bottle(str(home), "Marquell", "soda-7.0-9", sketch), "Bottles", elsewhere(home)
+
+
+PREFIX_PLACES = [winetricks_in_the_default_folder_while_xdg_data_home_is_elsewhere,
+                 lutris_in_the_default_folders_while_the_xdg_ones_are_elsewhere, lutris_settings_kept_with_its_data,
+                 lutris_game_path_with_a_tilde, lutris_prefix_with_a_tilde, lutris_library_folder_with_a_tilde,
+                 heroic_in_the_default_folder_while_xdg_config_home_is_elsewhere, heroic_new_games_prefixes_folder,
+                 heroic_new_games_prefixes_folder_under_the_older_key, bottles_flatpak, bottles_custom_folder,
+                 bottles_moved_bottle, bottles_of_the_steam_environment,
+                 bottles_in_the_default_folder_while_xdg_data_home_is_elsewhere]
+
+
+@pytest.mark.parametrize("place", PREFIX_PLACES, ids=[place.__name__ for place in PREFIX_PLACES])
+def test_every_place_of_a_game_launchers_list_of_prefixes_is_searched(tmp_path, sketch, place):
+    home = tmp_path / "home"
+    prefix, game_launcher, env = place(home, sketch)
+    found = [(prefix.path, prefix.game_launcher) for prefix in homes.catalogue(home, **env).marquell_prefixes()]
+    assert found == [(prefix.rstrip("/"), game_launcher)]

@@ -64,7 +64,8 @@ def test_every_name_of_a_fitting_family_is_known_and_no_other(path, fits):
 def test_the_releases_font_is_ume_p_gothic(release):
     faces = font_names.read_names(os.path.join(release, "fonts", "ume-pgo4.ttf"))
     assert names_of(faces, font_names.FAMILY) == [{"Ume P Gothic", "梅Pゴシック"}]
-    assert windows_fonts.RELEASE_FAMILY == "Ume P Gothic"
+    # The family that the launcher names to the player is the file's own.
+    assert windows_fonts.RELEASE_FAMILY in names_of(faces, font_names.FAMILY)[0]
 
 
 def name_table(names):

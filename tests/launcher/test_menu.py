@@ -13,6 +13,7 @@ import pytest
 
 import menus
 import players
+import sealed
 
 CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ENTRY = os.path.join("applications", "marquell-config.desktop")
@@ -48,13 +49,15 @@ def menu_option(release, option, home, run_bits=True, **extra):
     """The launcher of the release at release started with option, as a
     player types it: (status, output)."""
     command = [players.launcher(release), option] if run_bits else ["sh", players.launcher(release), option]
-    return players.start(command, home, timeout=120, **extra)
+    return players.start(command, home, **extra)
 
 
 # Folder names that the Exec line must carry whole.
 FOLDER_NAMES = {
     "plain": "MarquellConfig",
     "spaces, a quote and Japanese": "Marquell Config's 設定 フォルダ",
+    # As a browser names a second download of the zip, unpacked beside it.
+    "a reserved character without a space": "MarquellConfig-1.0(1)",
     "every character the Exec rules reserve, and %": "odd \"double\" `tick` $HOME \\back 100%% #;&|<>*?()~= %f",
     "a tab and a newline": "tab\there\nnext line",
 }
@@ -62,8 +65,8 @@ FOLDER_NAMES = {
 
 @pytest.mark.parametrize("name", sorted(FOLDER_NAMES))
 @pytest.mark.parametrize("run_bits", [True, False], ids=["run bits", "no run bits"])
-def test_the_entry_is_valid_and_its_command_starts_the_launcher_where_it_lies(release, tmp_path, lasting, name,
-                                                                              run_bits):
+def test_the_entry_is_valid_and_its_command_starts_the_launcher_where_it_lies(release, tmp_path, lasting, machine, wine,
+                                                                              name, run_bits):
     folder = unpacked(release, os.path.join(lasting, FOLDER_NAMES[name]), run_bits)
     data = str(tmp_path / "data")
     status, output = menu_option(folder, "--add-to-menu", tmp_path / "home", run_bits, XDG_DATA_HOME=data,
@@ -82,14 +85,18 @@ def test_the_entry_is_valid_and_its_command_starts_the_launcher_where_it_lies(re
 
     # A home without prefixes: the plan answers without starting Wine. (Read
     # whole: a folder's name may hold a newline.)
-    status, output = players.start(menus.command(entry) + ["--dry-run"], tmp_path / "player")
+    status, output = players.start(menus.command(entry) + ["--dry-run"], tmp_path / "player", machine)
     assert status == 0 and "\nprogram: %s\n" % os.path.join(folder, "MarquellConfig-x64.exe") in output, output
 
 
-@pytest.mark.parametrize("name", ["spaces, a quote and Japanese", "a tab and a newline"])
-def test_the_checks_catch_an_exec_path_left_unquoted(release, tmp_path, lasting, name):
-    """The fault the quoting prevents, planted in a written entry: the
-    validator or the start (or both) fail on it."""
+@pytest.mark.parametrize("name", ["spaces, a quote and Japanese", "a reserved character without a space",
+                                  "a tab and a newline"])
+def test_the_launchers_quoting_is_what_tells_its_entry_from_one_left_unquoted(release, tmp_path, lasting, machine,
+                                                                              wine, name):
+    """The entry that the launcher wrote passes both checks (the validator,
+    and a start by the command that GLib takes from it), and the same entry
+    with the launcher's path left unquoted fails one or both: so the checks
+    see the launcher's quoting."""
     folder = unpacked(release, os.path.join(lasting, FOLDER_NAMES[name]))
     data = str(tmp_path / "data")
     status, output = menu_option(folder, "--add-to-menu", tmp_path / "home", XDG_DATA_HOME=data,
@@ -98,46 +105,51 @@ def test_the_checks_catch_an_exec_path_left_unquoted(release, tmp_path, lasting,
     entry = os.path.join(data, ENTRY)
     with open(entry, encoding="utf-8") as file:
         lines = file.read().splitlines()
-    raw = players.launcher(folder).replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
-    lines = ["Exec=/bin/sh " + raw if line.startswith("Exec=") else line for line in lines]
+    raw = "Exec=/bin/sh " + players.launcher(folder).replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
+    assert raw not in lines
+    program = os.path.join(folder, "MarquellConfig-x64.exe")
+
+    def checked():
+        status, complaints = menus.validate(entry)
+        try:
+            started, output = players.start(menus.command(entry) + ["--dry-run"], tmp_path / "player", machine)
+        except menus.GLib.Error:  # its quotes do not pair
+            started, output = None, ""
+        return status == 0 and complaints == [], started == 0 and "\nprogram: %s\n" % program in output
+
+    assert checked() == (True, True)
     with open(entry, "w", encoding="utf-8") as file:
-        file.write("\n".join(lines) + "\n")
-    status, complaints = menus.validate(entry)
-    try:
-        started, output = players.start(menus.command(entry) + ["--dry-run"], tmp_path / "player")
-    except menus.GLib.Error:  # its quotes do not pair
-        started, output = None, ""
-    assert status != 0 or started != 0 or os.path.join(folder, "MarquellConfig-x64.exe") not in output
+        file.write("\n".join(raw if line.startswith("Exec=") else line for line in lines) + "\n")
+    assert checked() != (True, True)
 
 
-def test_started_from_the_menu_it_talks_in_the_desktops_dialogs(release, tmp_path, lasting):
+def test_started_from_the_menu_it_talks_in_the_desktops_dialogs(release, tmp_path, lasting, machine):
     """gio launches the entry as GNOME's menu does, with no terminal; the
     desktop's dialog tool is a stand-in that records what it was asked."""
     if not os.environ.get("DISPLAY"):
         pytest.skip("needs a display")
     folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
-    tools = str(tmp_path / "tools")
-    record = players.fake_tool(tools, "zenity")
-    path = tools + os.pathsep + os.environ["PATH"]
+    machine.desktop = "GNOME"
+    zenity = machine.dialog_tool("zenity")
     data = str(tmp_path / "data")
-    status, output = menu_option(folder, "--add-to-menu", tmp_path / "home", XDG_DATA_HOME=data,
-                                 TMPDIR=str(tmp_path), MARQUELL_MESSAGES=None, PATH=path)
+    status, output = players.start([players.launcher(folder), "--add-to-menu"], tmp_path / "home", machine,
+                                   XDG_DATA_HOME=data, TMPDIR=str(tmp_path), MARQUELL_MESSAGES=None)
     assert status == 0, output
-    (told,) = players.calls(record)
-    assert "--info" in told and any(os.path.join(data, ENTRY) in word for word in told)
+    (told,) = zenity.shown()
+    assert told.kind == "info" and os.path.join(data, ENTRY) in told.text
 
     # A refusal that needs no prefix: WINEPREFIX not a full path.
-    launched = subprocess.run(["gio", "launch", os.path.join(data, ENTRY)], stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60,
-                              env=players.environment(tmp_path / "home", MARQUELL_MESSAGES=None, PATH=path,
+    launched = subprocess.run([sealed.this_machines("gio"), "launch", os.path.join(data, ENTRY)],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60,
+                              env=players.environment(tmp_path / "home", machine, MARQUELL_MESSAGES=None,
                                                       WINEPREFIX="relative/prefix"))
     assert launched.returncode == 0, launched.stdout
-    deadline = time.monotonic() + 60
-    while len(players.calls(record)) < 2 and time.monotonic() < deadline:
+    deadline = time.monotonic() + players.QUICK
+    while len(zenity.calls()) < 2 and time.monotonic() < deadline:
         time.sleep(0.1)
-    shown = players.calls(record)[1:]
-    assert shown and "--error" in shown[0]
-    assert any("WINEPREFIX must name the prefix by its full path" in word for word in shown[0])
+    shown = zenity.shown()[1:]
+    assert shown, "the launcher that gio started showed nothing within %d s" % players.QUICK
+    assert shown[0].kind == "error" and "WINEPREFIX must name the prefix by its full path" in shown[0].text
 
 
 def test_its_icon_files_are_the_programs_icon_as_png(release, tmp_path, lasting):
@@ -170,12 +182,10 @@ def test_it_follows_xdg_data_home(release, tmp_path, lasting, value, where):
     places = {"tmp": str(tmp_path), "home": str(home)}
     expected = where.format(**places)
     for option in ("--add-to-menu", "--remove-from-menu"):
-        done = subprocess.run([players.launcher(folder), option], cwd=str(cwd), stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, timeout=120,
-                              env=players.environment(home, XDG_DATA_HOME=value and value.format(**places),
-                                                      TMPDIR=str(tmp_path)))
-        assert done.returncode == 0, done.stdout
-        assert os.path.join(expected, ENTRY) in done.stdout
+        status, output = players.start([players.launcher(folder), option], home, cwd=str(cwd),
+                                       XDG_DATA_HOME=value and value.format(**places), TMPDIR=str(tmp_path))
+        assert status == 0, output
+        assert os.path.join(expected, ENTRY) in output
         if option == "--add-to-menu":
             assert os.path.isfile(os.path.join(expected, ENTRY))
             assert os.listdir(str(cwd)) == []
@@ -227,29 +237,43 @@ def test_what_it_did_not_write_it_leaves_alone(release, tmp_path, lasting, their
     assert status == 1 and "did not write it" in output and "Nothing was written." in output
     assert menus.tree(players.without_its_cache(home)) == as_it_was
     status, output = menu_option(folder, "--remove-from-menu", home, TMPDIR=str(tmp_path))
+    if theirs == ENTRY:
+        assert status == 1 and "was not written by" in output and "nothing was removed" in output, output
+    else:  # no entry of its own to remove, and the icon not its own either
+        assert status == 0 and "nothing was removed" in output, output
     assert menus.tree(players.without_its_cache(home)) == as_it_was
 
 
 # Where the release may lie that does not last: (the folder, below
-# {lasting}, {home} or /tmp, the variables that make it so).
+# {lasting}, {home} or a system's folder of temporary files, the variables
+# that make it so, and links {link: its target} made first).
+SYSTEMS_TEMPORARY_FOLDERS = ("/tmp", "/var/tmp", "/dev/shm")
 PASSING = {
-    "/tmp": ("/tmp", {}),
-    "TMPDIR": ("{lasting}/scratch/x", {"TMPDIR": "{lasting}/scratch"}),
-    "the run-time folder": ("{lasting}/run/gvfs/archive", {"XDG_RUNTIME_DIR": "{lasting}/run"}),
-    "XDG_CACHE_HOME": ("{lasting}/cache/kioexec/krun", {"XDG_CACHE_HOME": "{lasting}/cache"}),
-    "~/.cache": ("{home}/.cache/kioexec/krun", {}),
-    "File Roller's scratch in the home": ("{home}/.fr-Ab12Cd", {}),
+    "/tmp": ("/tmp", {}, {}),
+    "/var/tmp": ("/var/tmp", {}, {}),
+    "/dev/shm": ("/dev/shm", {}, {}),
+    "TMPDIR": ("{lasting}/scratch/x", {"TMPDIR": "{lasting}/scratch"}, {}),
+    "the run-time folder": ("{lasting}/run/gvfs/archive", {"XDG_RUNTIME_DIR": "{lasting}/run"}, {}),
+    "XDG_CACHE_HOME": ("{lasting}/cache/kioexec/krun", {"XDG_CACHE_HOME": "{lasting}/cache"}, {}),
+    "~/.cache": ("{home}/.cache/kioexec/krun", {}, {}),
+    # The cache on another drive: the launcher's real folder is there.
+    "~/.cache, a link to another drive": ("{lasting}/drive/cache/kioexec/krun", {},
+                                          {"{home}/.cache": "{lasting}/drive/cache"}),
+    "File Roller's scratch in the home": ("{home}/.fr-Ab12Cd", {}, {}),
 }
 
 
 @pytest.mark.parametrize("place", sorted(PASSING))
 def test_from_a_folder_that_does_not_last_it_refuses_and_writes_nothing(release, tmp_path, lasting, place):
-    where, variables = PASSING[place]
+    where, variables, links = PASSING[place]
     home = os.path.join(lasting, "home")
     os.makedirs(home)
-    if where == "/tmp":
-        where = tempfile.mkdtemp(dir="/tmp")
+    if where in SYSTEMS_TEMPORARY_FOLDERS:
+        where = tempfile.mkdtemp(dir=where)
     places = {"lasting": lasting, "home": home}
+    for link, target in links.items():
+        os.makedirs(target.format(**places))
+        os.symlink(target.format(**places), link.format(**places))
     try:
         folder = unpacked(release, where.format(**places))
         extra = {name: value.format(**places) for name, value in variables.items()}
@@ -257,7 +281,7 @@ def test_from_a_folder_that_does_not_last_it_refuses_and_writes_nothing(release,
         as_it_was = menus.tree(home, leaving_out=folder)
         status, output = menu_option(folder, "--add-to-menu", home, XDG_DATA_HOME=str(tmp_path / "data"), **extra)
     finally:
-        if place == "/tmp":
+        if place in SYSTEMS_TEMPORARY_FOLDERS:
             shutil.rmtree(where)
     assert status == 1, output
     assert "does not last" in output and "Unpack the zip into a folder of its own" in output

@@ -14,6 +14,7 @@ import vdf
 
 import homes
 import players
+import stand_ins
 from marquell_config.formats import binary_vdf
 
 
@@ -95,7 +96,8 @@ def test_a_non_steam_games_prefix_carries_its_name(tmp_path, sketch, steam_kind)
     assert (found.path, found.game_launcher, found.title) == (pfx, "Steam", "マーク エル (Non-Steam)")
 
 
-def test_the_chooser_and_the_refusal_name_the_non_steam_games(release, tmp_path, sketch, prepared_prefix, wine):
+def test_the_chooser_and_the_refusal_name_the_non_steam_games(release, tmp_path, sketch, prepared_prefix, machine,
+                                                              wine):
     """Two non-Steam games whose prefixes hold the settings, set up by a
     Proton that is not here: the chooser offers both by name, and the
     refusal of the one picked names it."""
@@ -105,12 +107,10 @@ def test_the_chooser_and_the_refusal_name_the_non_steam_games(release, tmp_path,
                 for appid, name in ((-1510087370, "マーク エル"), (-7, "Marquell Gold"))]
     for pfx in prefixes:
         homes.stamp_prefix(pfx, "1234567890")
-    tools = str(tmp_path / "tools")
-    asked = players.fake_tool(tools, "kdialog", answer=prefixes[0] + "\n")
-    path, record = wine
-    status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
-                                   XDG_CURRENT_DESKTOP="KDE", PATH=tools + os.pathsep + path)
-    choice, refusal = players.calls(asked)
+    machine.desktop = "KDE"
+    asked = machine.dialog_tool("kdialog", answer=prefixes[0] + "\n")
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
+    choice, refusal = asked.calls()
     assert "%s (Steam: マーク エル)" % prefixes[0] in choice and "%s (Steam: Marquell Gold)" % prefixes[1] in choice
     assert status == 1 and any('belongs to Steam (the game "マーク エル")' in word for word in refusal), output
-    assert players.wine_calls(record) == []
+    assert stand_ins.wine_calls(wine) == []

@@ -13,6 +13,9 @@ import pytest
 
 import homes
 import players
+import sealed
+import stand_ins
+import wine_tools
 
 
 def test_help_and_unknown_arguments(release, tmp_path):
@@ -34,31 +37,33 @@ def test_words_are_quoted_for_the_shell_as_shlex_quotes_them(seed):
     assert [quote(word) for word in words] == [shlex.quote(word) for word in words]
 
 
-def test_unpacked_without_run_bits_it_starts_through_sh(release, tmp_path):
+def test_unpacked_without_run_bits_it_starts_through_sh(release, tmp_path, machine, wine):
     copy = str(tmp_path / "unpacked")
     shutil.copytree(release, copy)
     players.without_run_bits(copy)
-    status, plan, output = players.dry_run_command(["sh", players.launcher(copy), "--dry-run"], tmp_path / "home")
+    status, plan, output = players.dry_run_command(["sh", players.launcher(copy), "--dry-run"], tmp_path / "home",
+                                                   machine)
     assert status == 0, output
     assert plan["program"] == os.path.join(copy, "MarquellConfig-x64.exe")
 
 
-def test_an_existing_prefix_decides_the_architecture_not_winearch(release, tmp_path, sketch):
+def test_an_existing_prefix_decides_the_architecture_not_winearch(release, tmp_path, sketch, machine, wine):
     prefix = sketch(str(tmp_path / "prefix"))
-    status, plan, output = players.dry_run(release, tmp_path / "home", WINEPREFIX=prefix, WINEARCH="win32")
+    status, plan, output = players.dry_run(release, tmp_path / "home", machine, WINEPREFIX=prefix, WINEARCH="win32")
     assert status == 0 and plan["program"].endswith("MarquellConfig-x64.exe")
     assert "WINEARCH=win32 is left out" in output
 
 
-def test_a_new_prefix_follows_winearch(release, tmp_path):
-    status, plan, _ = players.dry_run(release, tmp_path / "home", WINEPREFIX=str(tmp_path / "new"), WINEARCH="win32")
+def test_a_new_prefix_follows_winearch(release, tmp_path, machine, wine):
+    status, plan, _ = players.dry_run(release, tmp_path / "home", machine, WINEPREFIX=str(tmp_path / "new"),
+                                      WINEARCH="win32")
     assert status == 0 and plan["program"].endswith("MarquellConfig-x86.exe")
     assert not (tmp_path / "new").exists()
 
 
 @pytest.mark.parametrize("quirk", ["a prefix with a 'quote'", "a launcher with a space",
                                    "a launcher with a space, unpacked without run bits"])
-def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sketch, quirk):
+def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sketch, machine, wine, quirk):
     home = tmp_path / "home"
     launcher_folder = str(tmp_path / "Marquell Config's folder") if "space" in quirk else release
     if launcher_folder != release:
@@ -70,92 +75,89 @@ def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sk
     before = fingerprint(str(home))
     commands = [[players.launcher(launcher_folder)], ["sh", players.launcher(launcher_folder)]]
     for command in commands[1:] if "run bits" in quirk else commands:
-        status, output = players.start(command, home)
+        status, output = players.start(command, home, machine)
         assert status == 1 and "Several Wine prefixes hold Marquell's settings" in output
         assert fingerprint(players.without_its_cache(home)) == before
         printed = [line.strip() for line in output.splitlines() if line.strip().startswith("WINEPREFIX=")]
         assert printed, output
         if "run bits" in quirk:
             assert " sh '%s'" % players.launcher(launcher_folder).replace("'", "'\"'\"'") in printed[0]
-        again = subprocess.run(["sh", "-c", printed[0] + " --dry-run"], env=players.environment(home),
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, timeout=120)
-        assert again.returncode == 0, again.stdout
-        assert "prefix: %s" % first in again.stdout.splitlines()
+        status, again = players.start(["sh", "-c", printed[0] + " --dry-run"], home, machine)
+        assert status == 0, again
+        assert "prefix: %s" % first in again.splitlines()
 
 
-@pytest.mark.parametrize("tool", ["zenity", "kdialog"])
-def test_started_without_a_terminal_it_asks_which_prefix_in_a_dialog(release, tmp_path, sketch, prepared_prefix, wine,
-                                                                     tool):
+@pytest.mark.parametrize("desktop, tool", [("GNOME", "zenity"), ("KDE", "kdialog")])
+def test_started_without_a_terminal_it_asks_which_prefix_in_a_dialog(release, tmp_path, sketch, prepared_prefix,
+                                                                     machine, wine, desktop, tool):
     home = tmp_path / "home"
     chosen, _ = players.two_prefixes(home, sketch, prepared_prefix)
-    tools = str(tmp_path / "tools")
-    asked = players.fake_tool(tools, tool, answer=chosen + "\n")
-    path, started = wine
-    status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
-                                   PATH=tools + os.pathsep + path)
+    machine.desktop = desktop
+    asked = machine.dialog_tool(tool, answer=chosen + "\n")
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
     assert status == 0, output
-    (question,) = players.calls(asked)
+    (question,) = asked.calls()
     # A row (the first, ~/.wine) is picked to begin with, so that OK always
     # picks one.
     first = question.index(os.path.realpath(str(home / ".wine")))
     assert "--radiolist" in question and question[first + (2 if tool == "kdialog" else -1)] in ("on", "TRUE")
     assert os.path.realpath(chosen) in question
-    (call,) = players.wine_calls(started)
+    (call,) = stand_ins.wine_calls(wine)
     assert call["WINEPREFIX"] == os.path.realpath(chosen) and call["arguments"][-1].endswith("MarquellConfig-x64.exe")
 
 
 @pytest.mark.parametrize("answer, status, asked", [("", 1, 1), ("\n", 0, 3)])
-def test_a_choice_closed_or_left_empty_ends_quietly(release, tmp_path, sketch, prepared_prefix, wine, answer, status,
-                                                    asked):
+def test_a_choice_closed_or_left_empty_ends_quietly(release, tmp_path, sketch, prepared_prefix, machine, wine, answer,
+                                                    status, asked):
     """Cancel, Escape and the close box are an answer; OK with no row picked
     asks again."""
     home = tmp_path / "home"
     players.two_prefixes(home, sketch, prepared_prefix)
-    tools = str(tmp_path / "tools")
-    record = players.fake_tool(tools, "zenity", answer=answer, status=status)
-    path, started = wine
-    code, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
-                                 PATH=tools + os.pathsep + path)
-    calls = players.calls(record)
+    machine.desktop = "GNOME"
+    zenity = machine.dialog_tool("zenity", answer=answer, status=status)
+    code, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
+    calls = zenity.calls()
     assert len(calls) == asked and all("--list" in call for call in calls), calls  # no error box
     assert code == 0 and "nothing was started" in output
-    assert players.wine_calls(started) == []
+    assert stand_ins.wine_calls(wine) == []
 
 
-def test_a_dry_run_answers_without_dialogs(release, tmp_path, sketch, prepared_prefix):
+def test_a_dry_run_answers_without_dialogs(release, tmp_path, sketch, prepared_prefix, machine):
     home = tmp_path / "home"
     players.two_prefixes(home, sketch, prepared_prefix)
-    tools = str(tmp_path / "tools")
-    record = players.fake_tool(tools, "zenity")
-    status, plan, output = players.dry_run(release, home, MARQUELL_MESSAGES=None,
-                                           PATH=tools + os.pathsep + os.environ["PATH"])
+    machine.desktop = "GNOME"
+    zenity = machine.dialog_tool("zenity")
+    status, plan, output = players.dry_run(release, home, machine, MARQUELL_MESSAGES=None)
     assert status == 1 and "Several Wine prefixes hold Marquell's settings" in output and plan == {}
-    assert players.calls(record) == []
+    assert zenity.calls() == []
 
 
-def test_started_without_a_terminal_it_shows_why_it_stopped(release, tmp_path, sketch):
+def test_started_without_a_terminal_it_shows_why_it_stopped(release, tmp_path, sketch, machine):
+    """On KDE's desktop (a Steam Deck's) with zenity installed too, in
+    kdialog."""
     home = tmp_path / "home"
     steam = homes.SteamHome(str(home))
     pfx = steam.add_game(480, "Spacewar", sketch)
     homes.stamp_prefix(pfx, "1234567890")
-    tools = str(tmp_path / "tools")
-    record = players.fake_tool(tools, "kdialog")
+    machine.desktop = "KDE"
+    kdialog, zenity = machine.dialog_tool("kdialog"), machine.dialog_tool("zenity")
     before = fingerprint(str(home))
-    status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
-                                   XDG_CURRENT_DESKTOP="KDE", PATH=tools + os.pathsep + os.environ["PATH"])
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
     assert status == 1 and "Nothing was changed." in output
-    (shown,) = players.calls(record)
-    assert "--error" in shown and any("belongs to Steam" in word and "Spacewar" in word for word in shown)
+    (shown,) = kdialog.shown()
+    assert shown.kind == "error" and "belongs to Steam" in shown.text and "Spacewar" in shown.text
+    assert zenity.calls() == []
     assert fingerprint(players.without_its_cache(home)) == before
 
 
 @pytest.mark.parametrize("display, says", [(None, "There is no display"), (":4711", "does not answer")])
-def test_without_a_display_it_refuses_and_says_so(release, tmp_path, sketch, display, says):
+def test_without_a_display_it_refuses_and_says_so(release, tmp_path, sketch, machine, wine, display, says):
     prefix = sketch(str(tmp_path / "prefix"))
     before = fingerprint(prefix)
-    status, output = players.start([players.launcher(release)], tmp_path / "home", WINEPREFIX=prefix, DISPLAY=display)
+    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, WINEPREFIX=prefix,
+                                   DISPLAY=display)
     assert status == 1 and says in output and "Nothing was changed." in output
-    assert fingerprint(prefix) == before
+    assert fingerprint(prefix) == before and stand_ins.wine_calls(wine) == []
 
 
 def test_a_steam_deck_without_wine_runs_steams_proton(release, tmp_path, sketch):
@@ -164,7 +166,7 @@ def test_a_steam_deck_without_wine_runs_steams_proton(release, tmp_path, sketch)
     steam.add_proton("Proton 8.0", 1600000001, str(tmp_path / "calls"))
     pfx = steam.add_game(480, "Spacewar", sketch)
     homes.stamp_prefix(pfx, "1600000001")
-    status, plan, output = players.dry_run(release, home, PATH=players.bin_without(tmp_path, "wine"))
+    status, plan, output = players.dry_run(release, home)  # a machine without wine
     assert status == 0, output
     assert plan["wine"] == "'%s'" % os.path.join(steam.root, "steamapps", "common", "Proton 8.0", "files", "bin",
                                                  "wine64")
@@ -173,7 +175,7 @@ def test_a_steam_deck_without_wine_runs_steams_proton(release, tmp_path, sketch)
 def test_without_wine_and_without_a_fitting_build_it_says_what_to_install(release, tmp_path):
     home = tmp_path / "home"
     home.mkdir()
-    status, output = players.start([players.launcher(release)], home, PATH=players.bin_without(tmp_path, "wine"))
+    status, output = players.start([players.launcher(release)], home)  # a machine without wine
     assert status == 1 and "Wine is not installed here" in output
     assert os.listdir(players.without_its_cache(home)) == []
 
@@ -191,7 +193,7 @@ def pythons_3_8():
         stderr=subprocess.DEVNULL).returncode == 0]
 
 
-def test_it_runs_on_python_3_8(release, tmp_path, sketch):
+def test_it_runs_on_python_3_8(release, tmp_path, sketch, machine, wine):
     """Where no Python 3.8 is installed, tools/check-python still checks the
     package against 3.8's library (mypy), and the test below its syntax."""
     interpreters = pythons_3_8()
@@ -200,7 +202,7 @@ def test_it_runs_on_python_3_8(release, tmp_path, sketch):
     prefix = sketch(str(tmp_path / "home" / ".wine"))
     for python in interpreters:
         status, output = players.start([python, os.path.join(release, "marquell_config"), "--dry-run"],
-                                       tmp_path / "home")
+                                       tmp_path / "home", machine)
         assert status == 0 and "prefix: %s" % prefix in output, (python, output)
 
 
@@ -272,6 +274,8 @@ def test_a_release_the_player_cannot_write_keeps_its_compiled_modules_in_their_c
     elif cache_home:
         extra["XDG_CACHE_HOME"] = cache_home  # not a full path: passed over
     bytecode = os.path.join(cache, "marquell-config", "bytecode")
+    machine = sealed.Machine(os.path.join(folder, "machine"))
+    machine.system_wine(wine_tools.inf_stamp())
     command = players.as_another_user() + [players.launcher(release), "--dry-run"]
     if os.getuid() != 0:
         for root, _, _ in os.walk(release):
@@ -280,13 +284,13 @@ def test_a_release_the_player_cannot_write_keeps_its_compiled_modules_in_their_c
     # another Python may have left that Python's __main__ there.)
     beside = compiled(release)
     try:
-        status, _, output = players.dry_run_command(command, home, **extra)
+        status, _, output = players.dry_run_command(command, home, machine, **extra)
         assert status == 0, output
         kept = compiled(bytecode)
         assert os.path.join(bytecode + os.path.realpath(release), "marquell_config") in {
             os.path.dirname(path) for path in kept if os.path.basename(path).startswith("cli.")}, sorted(kept)
         assert compiled(release) == beside
-        status, _, output = players.dry_run_command(command, home, **extra)
+        status, _, output = players.dry_run_command(command, home, machine, **extra)
         assert status == 0, output
         assert compiled(bytecode) == kept  # nothing compiled again
     finally:
@@ -297,7 +301,7 @@ def test_a_release_the_player_cannot_write_keeps_its_compiled_modules_in_their_c
 @pytest.mark.parametrize("started", ["by its full path", "by a relative path", "as sh marquell-config in its folder",
                                      "through a link", "through a relative link to a link",
                                      "from a folder with spaces and quotes"])
-def test_the_entry_point_finds_its_folder_however_it_is_started(release, tmp_path, sketch, started):
+def test_the_entry_point_finds_its_folder_however_it_is_started(release, tmp_path, sketch, machine, wine, started):
     """The release's own programs are found where the entry point really
     lies, and the commands it prints name it as it was started."""
     home = tmp_path / "home"
@@ -326,13 +330,147 @@ def test_the_entry_point_finds_its_folder_however_it_is_started(release, tmp_pat
         command = [shown]
     else:
         command, shown = [launcher], launcher
-    done = subprocess.run(command + ["--dry-run"], cwd=cwd, env=players.environment(home), stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, timeout=120)
-    assert done.returncode == 1 and "Several Wine prefixes hold Marquell's settings" in done.stdout, done.stdout
-    printed = [line.strip() for line in done.stdout.splitlines() if line.strip().startswith("WINEPREFIX=")]
+    status, output = players.start(command + ["--dry-run"], home, machine, cwd=cwd)
+    assert status == 1 and "Several Wine prefixes hold Marquell's settings" in output, output
+    printed = [line.strip() for line in output.splitlines() if line.strip().startswith("WINEPREFIX=")]
     assert len(printed) == 1 and printed[0].endswith(" " + shlex.quote(shown)), printed
-    again = subprocess.run(["sh", "-c", printed[0] + " --dry-run"], cwd=str(tmp_path), env=players.environment(home),
-                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, timeout=120)
-    assert again.returncode == 0, again.stdout
-    program = [line for line in again.stdout.splitlines() if line.startswith("program: ")]
+    status, output = players.start(["sh", "-c", printed[0] + " --dry-run"], home, machine, cwd=str(tmp_path))
+    assert status == 0, output
+    program = [line for line in output.splitlines() if line.startswith("program: ")]
     assert program == ["program: " + os.path.join(os.path.realpath(folder), "MarquellConfig-x64.exe")]
+
+
+# Which of the desktop's dialog tools shows what needs reading:
+# (XDG_CURRENT_DESKTOP, the tools on the machine, the one that shows it).
+DIALOG_TOOLS = [
+    ("GNOME", ("zenity", "kdialog", "xmessage"), "zenity"),
+    ("ubuntu:GNOME", ("zenity", "kdialog"), "zenity"),
+    ("KDE", ("zenity", "kdialog", "xmessage"), "kdialog"),
+    ("KDE", ("zenity",), "zenity"),
+    ("GNOME", ("kdialog",), "kdialog"),
+    ("XFCE", ("xmessage",), "xmessage"),
+    (sealed.NO_DESKTOP, ("xmessage",), "xmessage"),
+]
+
+
+@pytest.mark.parametrize("desktop, tools, shows", DIALOG_TOOLS)
+def test_what_needs_reading_reaches_the_desktops_dialog_tool_whole(release, tmp_path, sketch, prepared_prefix,
+                                                                   machine, wine, desktop, tools, shows):
+    """A warning about a prefix whose folder's name holds & and <, which
+    zenity shows as they are only with --no-markup; what the launcher says
+    only for the record (which prefix it uses) is no dialog."""
+    home = tmp_path / "home"
+    prefix = sketch(str(home / ".local" / "share" / "wineprefixes" / "R&D <old games>"), source=prepared_prefix)
+    homes.stamp_prefix(prefix, "1234567890\n")  # the system's Wine was upgraded since
+    machine.desktop = desktop
+    installed = {name: machine.dialog_tool(name) for name in tools}
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
+    assert status == 0, output
+    assert "Using the Wine prefix %s" % prefix in output
+    (shown,) = installed[shows].shown()
+    assert shown.kind in ("warning", None) and shown.title.startswith("MarquellConfig")
+    assert shown.says("The prefix %s was set up by another Wine" % prefix)
+    assert [name for name, tool in installed.items() if tool.calls()] == [shows]
+    assert len(stand_ins.wine_calls(wine)) == 1
+
+
+def test_where_only_xmessage_is_there_the_choice_is_not_offered_and_why_is_shown(release, tmp_path, sketch,
+                                                                               prepared_prefix, machine, wine):
+    """xmessage shows, but cannot ask."""
+    home = tmp_path / "home"
+    second, first = players.two_prefixes(home, sketch, prepared_prefix)
+    xmessage = machine.dialog_tool("xmessage")
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
+    assert status == 1, output
+    (shown,) = xmessage.shown()
+    assert shown.says("Several Wine prefixes hold Marquell's settings")
+    assert shown.says(first) and shown.says(second) and shown.says("WINEPREFIX=")
+    assert stand_ins.wine_calls(wine) == []
+
+
+@pytest.mark.parametrize("tool", ["zenity", "kdialog"])
+def test_without_python_the_entry_point_says_so_in_the_dialog_tool(release, tmp_path, machine, tool):
+    machine.lacks("python3")
+    machine.desktop = "KDE" if tool == "kdialog" else "GNOME"
+    installed = machine.dialog_tool(tool)
+    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, MARQUELL_MESSAGES=None)
+    assert status == 1 and "needs Python 3.8 or newer" in output
+    (shown,) = installed.shown()
+    assert shown.kind == "error" and shown.text.startswith("The launcher needs Python 3.8 or newer (python3)")
+
+
+def test_a_steam_deck_whose_prefix_lost_its_proton_is_told_what_to_do_in_steam(release, tmp_path, sketch, machine):
+    """No wine on the machine and the Proton that set the game's prefix up
+    gone: the refusal is about Steam's Proton, not about installing Wine."""
+    home = tmp_path / "home"
+    steam = homes.SteamHome(str(home))
+    pfx = steam.add_game(480, "Spacewar", sketch)
+    homes.stamp_prefix(pfx, "1600000001")
+    steam.map_tools({480: "proton_8"})
+    machine.desktop = "KDE"
+    kdialog = machine.dialog_tool("kdialog")
+    before = fingerprint(str(home))
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
+    assert status == 1, output
+    (shown,) = kdialog.shown()
+    assert shown.kind == "error"
+    assert 'belongs to Steam (the game "Spacewar")' in shown.text and "(1600000001) matches none" in shown.text
+    assert 'Steam names "proton_8" for it.' in shown.text and "Start the game once from Steam" in shown.text
+    assert "Wine is not installed" not in shown.text and "Wine on your PATH" not in shown.text
+    assert fingerprint(players.without_its_cache(home)) == before
+
+
+@pytest.fixture(scope="module")
+def tcp_display():
+    """A virtual display that listens on TCP alone, as one that ssh -X
+    forwards does (localhost:10.0: sshd's port 6010, and no local socket of
+    display 10): its number."""
+    xvfb = shutil.which("Xvfb")
+    if not xvfb:
+        pytest.skip("needs Xvfb")
+    read, write = os.pipe()
+    server = subprocess.Popen([xvfb, "-displayfd", str(write), "-listen", "tcp", "-nolisten", "unix",
+                               "-nolisten", "local", "-screen", "0", "640x480x24"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as numbers:
+        number = numbers.readline().strip()
+    if not number.isdigit():
+        server.kill()
+        server.wait()
+        pytest.fail("Xvfb did not start a display on TCP")
+    yield int(number)
+    server.terminate()
+    server.wait(30)
+
+
+# DISPLAY as players' sessions set it, and whether an X server answers
+# there ({local}: the run's display, {tcp}: one on TCP, {none}: no server).
+DISPLAYS = [
+    (":{local}", True),
+    (":{local}.0", True),
+    ("unix:{local}", True),
+    ("localhost:{tcp}.0", True),
+    ("127.0.0.1:{tcp}", True),
+    (":{none}", False),
+    ("localhost:{none}.0", False),
+]
+
+
+@pytest.mark.parametrize("display, answers", DISPLAYS)
+def test_a_display_is_reached_as_x_reaches_it(release, tmp_path, sketch, prepared_prefix, machine, wine,
+                                                tcp_display, display, answers):
+    local = os.environ.get("DISPLAY", "")
+    if not (local.startswith(":") and local[1:].split(".")[0].isdigit()):
+        pytest.skip("needs a local display (DISPLAY=:N)")
+    display = display.format(local=local[1:].split(".")[0], tcp=tcp_display, none=4711)
+    prefix = sketch(str(tmp_path / "prefix"), source=prepared_prefix)
+    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, WINEPREFIX=prefix,
+                                   DISPLAY=display)
+    if answers:
+        assert status == 0, output
+        (call,) = stand_ins.wine_calls(wine)
+        assert call["DISPLAY"] == display
+    else:
+        assert status == 1 and "The display %s (DISPLAY) does not answer" % display in output, output
+        assert stand_ins.wine_calls(wine) == []

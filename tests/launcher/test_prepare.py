@@ -158,7 +158,13 @@ def test_a_value_of_an_unexpected_type_is_neither_read_as_text_nor_a_crash(key, 
         assert "MS PGothic" not in plan.faces  # there, of the player's own: kept
     if value.name == "Path":
         assert plan.path == Value("Path", REG_SZ, FOLDER)  # a Path Wine cannot read is one it lacks
-    assert code_page.regional_settings_locale(registry) in (None, "1041")
+    if key == code_page.INTERNATIONAL_KEY:
+        # Wine compares the value's bytes, whatever its type, with its
+        # locale's name (kernelbase's locale.c): no name matches, and Wine
+        # resets the regional settings as for another locale.
+        assert code_page.regional_settings_locale(registry) not in (None, code_page.JAPANESE_LOCALE)
+    else:
+        assert code_page.regional_settings_locale(registry) is None
 
 
 @pytest.mark.parametrize("players_env, says", [

@@ -18,6 +18,8 @@ import time
 import pytest
 
 import players
+import sealed
+import wine_tools
 
 TRIAL = b"[Software\\\\Tessaline\\\\MarquellTrial]"
 BELOW_MARQUELLS = b"[Software\\\\Tessaline\\\\Marquell\\\\Tri]"
@@ -81,11 +83,19 @@ class Home:
         return os.path.join(players.cache(self.home), "search")
 
 
-def found(release, home, command_prefix=(), **extra):
-    """The prefixes that a dry run finds holding the settings: the one it
-    plans for, or the ones it lists when there are several."""
+def with_wine(folder):
+    """A machine in folder whose Wine (a stand-in of this machine's stamp)
+    plans plain Wine's prefixes."""
+    machine = sealed.Machine(folder)
+    machine.system_wine(wine_tools.inf_stamp())
+    return machine
+
+
+def found(release, home, machine, command_prefix=(), **extra):
+    """The prefixes that a dry run on machine finds holding the settings:
+    the one it plans for, or the ones it lists when there are several."""
     status, plan, output = players.dry_run_command(list(command_prefix) + [players.launcher(release), "--dry-run"],
-                                                   home, **extra)
+                                                   home, machine, **extra)
     assert "Traceback" not in output and "could not be searched" not in output, output
     if status == 0:
         return [plan["prefix"]]
@@ -93,24 +103,25 @@ def found(release, home, command_prefix=(), **extra):
     return sorted(line.split()[0] for line in output.splitlines() if line.startswith("    /"))
 
 
-def test_a_second_start_takes_what_the_first_learnt(release, tmp_path, sketch, real_prefix, decoy_prefix):
+def test_a_second_start_takes_what_the_first_learnt(release, tmp_path, sketch, real_prefix, decoy_prefix, machine, wine):
     home = Home(tmp_path / "home", sketch, real_prefix, decoy_prefix)
-    assert found(release, home.home) == [home.holder]
+    assert found(release, home.home, machine) == [home.holder]
     gains_the_settings(home.trials[0])  # unseen: size, time and inode as they were
-    assert found(release, home.home) == [home.holder]
+    assert found(release, home.home, machine) == [home.holder]
     os.remove(home.cache)
-    assert found(release, home.home) == sorted([home.holder, home.trials[0]])
+    assert found(release, home.home, machine) == sorted([home.holder, home.trials[0]])
 
 
 @pytest.mark.parametrize("identity", ["new time", "new inode"])
-def test_a_changed_file_is_read_again(release, tmp_path, sketch, real_prefix, decoy_prefix, identity):
+def test_a_changed_file_is_read_again(release, tmp_path, sketch, real_prefix, decoy_prefix, machine, wine,
+                                      identity):
     home = Home(tmp_path / "home", sketch, real_prefix, decoy_prefix)
-    assert found(release, home.home) == [home.holder]
+    assert found(release, home.home, machine) == [home.holder]
     gains_the_settings(home.trials[0], identity)
-    assert found(release, home.home) == sorted([home.holder, home.trials[0]])
+    assert found(release, home.home, machine) == sorted([home.holder, home.trials[0]])
 
 
-def test_a_file_changed_too_recently_to_tell_is_not_kept(release, tmp_path, sketch, real_prefix, decoy_prefix):
+def test_a_file_changed_too_recently_to_tell_is_not_kept(release, tmp_path, sketch, real_prefix, decoy_prefix, machine, wine):
     """A file system's clock steps in ticks: a file written just now may be
     written again within the same tick, its time unchanged. (Its time here
     is a little ahead, as another machine's clock may leave it, so that a
@@ -118,16 +129,16 @@ def test_a_file_changed_too_recently_to_tell_is_not_kept(release, tmp_path, sket
     home = Home(tmp_path / "home", sketch, real_prefix, decoy_prefix)
     soon = time.time_ns() + 30 * 10**9
     os.utime(os.path.join(home.trials[0], "user.reg"), ns=(soon, soon))
-    assert found(release, home.home) == [home.holder]
+    assert found(release, home.home, machine) == [home.holder]
     gains_the_settings(home.trials[0])
-    assert found(release, home.home) == sorted([home.holder, home.trials[0]])
+    assert found(release, home.home, machine) == sorted([home.holder, home.trials[0]])
 
 
-def test_the_prefix_it_uses_is_read_from_its_own_files(release, tmp_path, sketch, real_prefix, decoy_prefix):
+def test_the_prefix_it_uses_is_read_from_its_own_files(release, tmp_path, sketch, real_prefix, decoy_prefix, machine, wine):
     home = Home(tmp_path / "home", sketch, real_prefix, decoy_prefix)
-    assert found(release, home.home) == [home.holder]
+    assert found(release, home.home, machine) == [home.holder]
     loses_the_settings(home.holder)  # unseen by the cache, which says it holds them
-    status, plan, output = players.dry_run(release, home.home)
+    status, plan, output = players.dry_run(release, home.home, machine)
     assert status == 0 and "prefix found as: the fallback: no prefix with Marquell's settings was found" in output
     assert plan["prefix"] == os.path.join(home.home, ".wine")
 
@@ -177,25 +188,26 @@ def test_a_cache_it_did_not_write_whole_for_this_user_is_ignored_and_written_ane
         release, tmp_path, sketch, real_prefix, decoy_prefix, nobodys_place, spoil):
     folder, copy = nobodys_place
     home = Home(os.path.join(folder, "home"), sketch, real_prefix, decoy_prefix)
+    machine = with_wine(os.path.join(folder, "machine"))
     if spoil == "another user's file":
         if os.getuid() != 0:
             pytest.skip("needs root, to leave a file of another user's in the home")
         # Written by root for a home that is then nobody's.
-        assert found(release, home.home) == [home.holder]
+        assert found(release, home.home, machine) == [home.holder]
         players.owned_by_the_user(home.home)
         os.chown(home.cache, 0, 0)
         starts, release = players.as_another_user(), copy
     else:
         first = another_release(release, str(tmp_path / "0.9")) if spoil == "another release" else release
-        assert found(first, home.home) == [home.holder]
+        assert found(first, home.home, machine) == [home.holder]
         if callable(spoil):
             spoil(home.cache)
         starts = ()
     gains_the_settings(home.trials[0])  # unseen, but the cache is not taken
-    assert found(release, home.home, starts) == sorted([home.holder, home.trials[0]])
+    assert found(release, home.home, machine, starts) == sorted([home.holder, home.trials[0]])
     # What it wrote anew serves the next start.
     gains_the_settings(home.trials[1])
-    assert found(release, home.home, starts) == sorted([home.holder, home.trials[0]])
+    assert found(release, home.home, machine, starts) == sorted([home.holder, home.trials[0]])
 
 
 @pytest.mark.parametrize("unwritable", ["the launcher's cache folder", "the cache folder, with no folder of its own"])
@@ -203,24 +215,25 @@ def test_without_a_cache_folder_it_can_write_it_searches_every_time(nobodys_plac
                                                                     unwritable):
     folder, release = nobodys_place
     home = Home(os.path.join(folder, "home"), sketch, real_prefix, decoy_prefix)
+    machine = with_wine(os.path.join(folder, "machine"))
     cache = os.path.dirname(home.cache)
     os.makedirs(cache if unwritable.startswith("the launcher's") else os.path.dirname(cache))
     players.owned_by_the_user(home.home)
     os.chmod(cache if os.path.isdir(cache) else os.path.dirname(cache), 0o555)
     starts = players.as_another_user()
-    assert found(release, home.home, starts) == [home.holder]
+    assert found(release, home.home, machine, starts) == [home.holder]
     assert not os.path.exists(home.cache)
     gains_the_settings(home.trials[0])
-    assert found(release, home.home, starts) == sorted([home.holder, home.trials[0]])
+    assert found(release, home.home, machine, starts) == sorted([home.holder, home.trials[0]])
 
 
-def test_two_starts_at_once_leave_a_whole_cache(release, tmp_path, sketch, real_prefix, decoy_prefix):
+def test_two_starts_at_once_leave_a_whole_cache(release, tmp_path, sketch, real_prefix, decoy_prefix, machine, wine):
     home = Home(tmp_path / "home", sketch, real_prefix, decoy_prefix, trials=30)
     command = [players.launcher(release), "--dry-run"]
     for _ in range(3):
         if os.path.exists(home.cache):
             os.remove(home.cache)
-        starts = [subprocess.Popen(command, env=players.environment(home.home), stdin=subprocess.DEVNULL,
+        starts = [subprocess.Popen(command, env=players.environment(home.home, machine), stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT) for _ in range(8)]
         for start in starts:
             output = start.communicate(timeout=120)[0].decode("utf-8", "replace")
@@ -228,4 +241,4 @@ def test_two_starts_at_once_leave_a_whole_cache(release, tmp_path, sketch, real_
     assert [name for name in os.listdir(os.path.dirname(home.cache)) if name.startswith(".")] == []
     # Whole: it knows every prefix, and the next start takes it.
     gains_the_settings(home.trials[-1])
-    assert found(release, home.home) == [home.holder]
+    assert found(release, home.home, machine) == [home.holder]

@@ -12,6 +12,7 @@ import pytest
 
 import homes
 import players
+import sealed
 import stand_ins
 import wine_tools
 
@@ -24,16 +25,51 @@ import wine_tools
     ({"WINEDLLPATH": "/players/dlls"}, {"WINEDLLPATH": "/players/dlls"}),
     ({"WINEARCH": "win32"}, {"WINEARCH": ""}),  # the existing prefix's own holds
 ])
-def test_the_players_own_environment_reaches_wine_as_wine_needs_it(release, tmp_path, sketch, prepared_prefix, wine,
-                                                                    players_env, given):
+def test_the_players_own_environment_reaches_wine_as_wine_needs_it(release, tmp_path, sketch, prepared_prefix, machine,
+                                                                    wine, players_env, given):
     home = tmp_path / "home"
     prefix = sketch(str(home / ".wine"), source=prepared_prefix)
-    path, record = wine
-    status, output = players.start([players.launcher(release)], home, PATH=path, **players_env)
+    status, output = players.start([players.launcher(release)], home, machine, **players_env)
     assert status == 0, output
-    (call,) = players.wine_calls(record)
+    (call,) = stand_ins.wine_calls(wine)
     assert call["WINEPREFIX"] == prefix and call["arguments"][-1].endswith("MarquellConfig-x64.exe")
     assert {name: call[name] for name in given} == given
+
+
+# The player's locale as the launcher reads it, Wine's need of the Japanese
+# code page, and the prefix's regional settings: (the player's locale
+# variables, whose regional settings the prefix holds, what Wine gets as
+# LC_ALL, LC_CTYPE and LC_MESSAGES, why the launcher says they are lost, or
+# None where they are kept). The machine's locales are C, en_US and ja_JP.
+LOCALES = [
+    ({"LANG": "en_US.UTF-8"}, "en_US", ("", "ja_JP.UTF-8", "en_US.UTF-8"), None),
+    ({"LANG": "fr_FR.UTF-8", "LC_MESSAGES": "en_US.UTF-8"}, "en_US", ("", "ja_JP.UTF-8", "en_US.UTF-8"), None),
+    ({"LANG": "en_US.UTF-8", "LC_MESSAGES": "fr_FR.UTF-8"}, "en_US", ("ja_JP.UTF-8", "", "fr_FR.UTF-8"),
+     "this system lacks the locale fr_FR.UTF-8"),
+    ({"LC_ALL": "en_US.UTF-8", "LC_MESSAGES": "fr_FR.UTF-8"}, "en_US", ("", "ja_JP.UTF-8", "en_US.UTF-8"), None),
+    ({"LANG": "C.UTF-8"}, "en_US", ("ja_JP.UTF-8", "", ""), "your locale (C.UTF-8) names no language"),
+    # Regional settings that are Japanese already: nothing of the player's to lose.
+    ({"LANG": "C.UTF-8"}, "ja_JP", ("ja_JP.UTF-8", "", ""), None),
+]
+
+
+@pytest.mark.parametrize("players_locale, settings, given, lost", LOCALES,
+                         ids=[" ".join("%s=%s" % item for item in row[0].items()) + ", " + row[1] for row in LOCALES])
+def test_the_players_locale_is_read_as_wine_reads_it_and_a_loss_of_regional_settings_is_said(
+        release, tmp_path, sketch, templates, machine, wine, players_locale, settings, given, lost):
+    home = tmp_path / "home"
+    kind = "prepared64-en_US" if settings == "en_US" else "prepared64"
+    sketch(str(home / ".wine"), source=templates.path(kind))
+    status, output = players.start([players.launcher(release)], home, machine, **dict({"LANG": None}, **players_locale))
+    assert status == 0, output
+    (call,) = stand_ins.wine_calls(wine)
+    assert (call["LC_ALL"], call["LC_CTYPE"], call["LC_MESSAGES"]) == given
+    said = [line for line in output.splitlines() if "regional settings" in line]
+    if lost:
+        (note,) = said
+        assert "resets this prefix's regional settings" in note and lost in note
+    else:
+        assert said == []
 
 
 @pytest.mark.parametrize("route", ["named in WINEPREFIX", "Wine's default prefix", "the only one in its place"])
@@ -49,29 +85,37 @@ def test_a_prefix_whose_registry_cannot_be_read_is_left_alone(nobodys_place, ske
     user_reg = os.path.join(prefix, "user.reg")
     os.chown(user_reg, 0, 0) if os.getuid() == 0 else None
     os.chmod(user_reg, 0o600 if os.getuid() == 0 else 0)
-    wine, record = players.stand_in_wine(os.path.join(folder, "wine"), wine_tools.inf_stamp())
-    players.owned_by_the_user(os.path.join(folder, "wine"))
+    machine = sealed.Machine(os.path.join(folder, "machine"))
+    record = machine.system_wine(wine_tools.inf_stamp())
+    players.owned_by_the_user(machine.folder)
     before = sorted(os.listdir(home))
     extra = {"WINEPREFIX": prefix} if route == "named in WINEPREFIX" else {}
-    status, output = players.start(players.as_another_user() + [players.launcher(release)], home,
-                                   PATH=wine + os.pathsep + os.environ["PATH"], **extra)
+    status, output = players.start(players.as_another_user() + [players.launcher(release)], home, machine, **extra)
     os.chmod(user_reg, 0o644)
     assert status == 1, output
-    assert user_reg in output and "Permission denied" in output and players.wine_calls(record) == []
+    assert user_reg in output and "Permission denied" in output and stand_ins.wine_calls(record) == []
     assert sorted(os.listdir(players.without_its_cache(home))) == before  # no ~/.wine made either
 
 
-def test_a_prefix_of_another_users_is_left_alone(release, tmp_path, sketch, prepared_prefix, wine):
-    if os.getuid() != 0:
-        pytest.skip("a prefix of another user's can only be made as root")
-    prefix = sketch(str(tmp_path / "home" / ".wine"), source=prepared_prefix)
-    os.chown(prefix, pwd.getpwnam("nobody").pw_uid, -1)
-    path, record = wine
-    status, output = players.start([players.launcher(release)], tmp_path / "home", PATH=path)
-    assert status == 1 and "belongs to the user nobody" in output and players.wine_calls(record) == []
+def test_a_prefix_of_another_users_is_left_alone(release, tmp_path, sketch, prepared_prefix, machine, wine):
+    """Wine runs only in a prefix of one's own. As root, the case gives the
+    prefix to nobody; as another user, who cannot give a file away, the
+    launcher sees the prefix as a folder of root's, which a user namespace
+    shows as nobody's (sealed.Machine.foreign_folder)."""
+    home = tmp_path / "home"
+    prefix = str(home / ".wine")
+    if os.getuid() == 0:
+        sketch(prefix, source=prepared_prefix)
+        os.chown(prefix, pwd.getpwnam("nobody").pw_uid, -1)
+    else:
+        machine.foreign_folder(prefix, sketch(str(tmp_path / "theirs"), source=prepared_prefix))
+    status, output = players.start([players.launcher(release)], home, machine)
+    assert status == 1 and "belongs to the user nobody" in output, output
+    assert stand_ins.wine_calls(wine) == []
 
 
-def test_a_prefix_picked_in_the_dialog_is_not_one_named_in_wineprefix(release, tmp_path, sketch, prepared_prefix, wine):
+def test_a_prefix_picked_in_the_dialog_is_not_one_named_in_wineprefix(release, tmp_path, sketch, prepared_prefix,
+                                                                      machine, wine):
     """A Steam game's prefix whose Proton is not here stays refused when the
     player picks it; only WINEPREFIX lets another Wine update it."""
     home = tmp_path / "home"
@@ -79,70 +123,61 @@ def test_a_prefix_picked_in_the_dialog_is_not_one_named_in_wineprefix(release, t
     pfx = steam.add_game(480, "Spacewar", lambda path: sketch(path, source=prepared_prefix))
     homes.stamp_prefix(pfx, "1234567890")
     sketch(str(home / ".wine"), source=prepared_prefix)
-    tools = str(tmp_path / "tools")
-    asked = players.fake_tool(tools, "zenity", answer=pfx + "\n")
-    path, record = wine
-    status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
-                                   PATH=tools + os.pathsep + path)
+    machine.desktop = "GNOME"
+    zenity = machine.dialog_tool("zenity", answer=pfx + "\n")
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
     assert status == 1 and "belongs to Steam" in output, output
-    assert [call[0] for call in players.calls(asked)] == ["--list", "--error"]
-    assert players.wine_calls(record) == []
+    assert [shown.kind for shown in zenity.shown()] == ["list", "error"]
+    assert stand_ins.wine_calls(wine) == []
 
 
-def test_that_wine_updates_a_prefix_is_said_in_the_desktops_dialog_too(release, tmp_path, sketch, prepared_prefix, wine):
+def test_that_wine_updates_a_prefix_is_said_in_the_desktops_dialog_too(release, tmp_path, sketch, prepared_prefix,
+                                                                       machine, wine):
     home = tmp_path / "home"
     prefix = sketch(str(home / ".wine"), source=prepared_prefix)
     homes.stamp_prefix(prefix, "1234567890\n")  # the system's Wine was upgraded since
-    tools = str(tmp_path / "tools")
-    shown = players.fake_tool(tools, "zenity")
-    path, record = wine
-    status, output = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None,
-                                   PATH=tools + os.pathsep + path)
+    machine.desktop = "GNOME"
+    zenity = machine.dialog_tool("zenity")
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
     assert status == 0, output
-    (warning,) = players.calls(shown)
-    assert "--warning" in warning and any("updates it before it starts anything there" in word for word in warning)
-    assert len(players.wine_calls(record)) == 1
+    (warning,) = zenity.shown()
+    assert warning.kind == "warning" and "updates it before it starts anything there" in warning.text
+    assert len(stand_ins.wine_calls(wine)) == 1
 
 
-def test_an_export_that_is_not_what_wine_writes_is_said_and_the_dialog_still_opens(release, tmp_path, sketch, wine):
+def test_an_export_that_is_not_what_wine_writes_is_said_and_the_dialog_still_opens(release, tmp_path, sketch, machine):
     """A stand-in whose regedit writes a broken export: the real Wine cannot
     be made to."""
     home = tmp_path / "home"
     sketch(str(home / ".wine"))  # not prepared: the launcher asks Wine's regedit
-    path, record = wine
-    recording = os.path.join(str(tmp_path / "wine"), "bin", "wine")
-    os.rename(recording, recording + ".recording")
-    stand_ins.program(recording, run=recording + ".recording",
-                      first='[ "$1 $2" = "regedit /E" ] && printf "\\377\\376W\\0h\\0a\\0t\\0?\\0" >"$3"')
-    status, output = players.start([players.launcher(release)], home, PATH=path)
+    record = machine.system_wine(wine_tools.inf_stamp(), regedit="writes a broken export")
+    status, output = players.start([players.launcher(release)], home, machine)
     assert status == 0, output
     assert "could not be prepared for Japanese text" in output and "could not be read" in output
     assert "Traceback" not in output
-    assert players.wine_calls(record)[-1]["arguments"][-1].endswith("MarquellConfig-x64.exe")
+    assert stand_ins.wine_calls(record)[-1]["arguments"][-1].endswith("MarquellConfig-x64.exe")
 
 
-def test_without_a_dialog_tool_xmessage_shows_why_it_stopped(release, tmp_path):
-    tools = str(tmp_path / "tools")
-    shown = players.fake_tool(tools, "xmessage")
-    status, output = players.start([players.launcher(release)], tmp_path / "home", MARQUELL_MESSAGES=None,
-                                   WINEPREFIX="relative/prefix", PATH=os.pathsep.join([
-                                       tools, players.bin_without(tmp_path, "zenity", "kdialog")]))
+def test_without_a_dialog_tool_xmessage_shows_why_it_stopped(release, tmp_path, machine):
+    xmessage = machine.dialog_tool("xmessage")
+    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, MARQUELL_MESSAGES=None,
+                                   WINEPREFIX="relative/prefix")
     assert status == 1
-    (message,) = players.calls(shown)
-    assert any("WINEPREFIX must name the prefix by its full path" in word for word in message)
+    (message,) = xmessage.shown()
+    assert "WINEPREFIX must name the prefix by its full path" in message.text
 
 
-def test_from_a_terminal_everything_is_said_there(release, tmp_path, sketch, prepared_prefix):
+def test_from_a_terminal_everything_is_said_there(release, tmp_path, sketch, prepared_prefix, machine):
     """Started from a terminal, the launcher asks nothing in dialogs and says
     why it stopped on the terminal."""
     home = tmp_path / "home"
     players.two_prefixes(home, sketch, prepared_prefix)
-    tools = str(tmp_path / "tools")
-    asked = players.fake_tool(tools, "zenity", answer="")
+    machine.desktop = "GNOME"
+    zenity = machine.dialog_tool("zenity", answer="")
     main, terminal = os.openpty()
-    env = players.environment(home, MARQUELL_MESSAGES=None, PATH=tools + os.pathsep + os.environ["PATH"])
+    env = players.environment(home, machine, MARQUELL_MESSAGES=None)
     done = subprocess.run([players.launcher(release)], env=env, stdin=terminal, stdout=terminal, stderr=terminal,
-                          timeout=120)
+                          timeout=players.QUICK)
     os.close(terminal)
     said = b""
     while True:
@@ -156,7 +191,7 @@ def test_from_a_terminal_everything_is_said_there(release, tmp_path, sketch, pre
     os.close(main)
     assert done.returncode == 1
     assert b"Several Wine prefixes hold Marquell's settings" in said and b"WINEPREFIX=" in said
-    assert players.calls(asked) == []
+    assert zenity.calls() == []
 
 
 @pytest.mark.parametrize("value", ["relative/prefix", "/no/such/folder/prefix"])
@@ -165,7 +200,8 @@ def test_a_refused_wineprefix_ends_with_status_1(release, tmp_path, value):
     assert status == 1 and "WINEPREFIX" in output
 
 
-def test_an_error_of_its_own_is_said_with_what_to_report_not_as_a_traceback_alone(tmp_path, monkeypatch, capsys):
+def test_an_error_of_its_own_is_said_with_what_to_report_not_as_a_traceback_alone(tmp_path, machine, monkeypatch,
+                                                                                  capsys):
     """The real platform cannot be made to give the launcher a fault of its
     own: a stand-in for its planning raises one."""
     from marquell_config import cli
@@ -174,19 +210,20 @@ def test_an_error_of_its_own_is_said_with_what_to_report_not_as_a_traceback_alon
         raise KeyError("a file that vanished")
 
     monkeypatch.setattr(cli, "make_plan", broken)
-    tools = str(tmp_path / "tools")
-    shown = players.fake_tool(tools, "zenity")
-    env = players.environment(tmp_path / "home", MARQUELL_MESSAGES=None, PATH=tools + os.pathsep + os.environ["PATH"])
+    machine.desktop = "GNOME"
+    zenity = machine.dialog_tool("zenity")
+    env = players.environment(tmp_path / "home", machine, MARQUELL_MESSAGES=None)
     if not env.get("DISPLAY"):
         pytest.skip("needs a display (DISPLAY) for the dialog tool")
     assert cli.main([], env) == 1
     said = capsys.readouterr().err
     assert "a fault to report" in said and "KeyError: 'a file that vanished'" in said
-    (error,) = players.calls(shown)
-    assert "--error" in error and any("a fault to report" in word for word in error)
+    (error,) = zenity.shown()
+    assert error.kind == "error" and "a fault to report" in error.text
 
 
-def test_a_start_reads_each_registry_file_of_its_prefix_once(tmp_path, sketch, prepared_prefix, wine, monkeypatch):
+def test_a_start_reads_each_registry_file_of_its_prefix_once(tmp_path, sketch, prepared_prefix, machine, wine,
+                                                              monkeypatch):
     """The search, the check that Wine can read the prefix, its
     architecture and the preparation take what one read of each file
     gave. (Its files are opened where a start's Python opens them: the
@@ -197,8 +234,7 @@ def test_a_start_reads_each_registry_file_of_its_prefix_once(tmp_path, sketch, p
 
     home = tmp_path / "home"
     prefix = sketch(str(home / ".wine"), source=prepared_prefix)
-    path, record = wine
-    env = players.environment(home, PATH=path)
+    env = players.environment(home, machine)
     if not env.get("DISPLAY"):
         pytest.skip("needs a display (DISPLAY), which a start asks for")
     opened = []
@@ -207,6 +243,6 @@ def test_a_start_reads_each_registry_file_of_its_prefix_once(tmp_path, sketch, p
         file, *args, **kwargs))
     status = cli.main([], env)
     monkeypatch.undo()
-    assert status == 0 and len(players.wine_calls(record)) == 1
+    assert status == 0 and len(stand_ins.wine_calls(wine)) == 1
     assert sorted(file for file in opened if file.startswith(prefix + os.sep)) == sorted(
         os.path.join(prefix, name) for name in ("system.reg", "user.reg", "userdef.reg", ".update-timestamp"))

@@ -135,7 +135,7 @@ link.Save
 """
 
 
-def test_the_entry_that_this_machines_wine_writes_names_the_prefix(release, tmp_path, prefix_copy):
+def test_the_entry_that_this_machines_wine_writes_names_the_prefix(release, tmp_path, prefix_copy, machine):
     """An installer's shortcut in the Start Menu, made through Wine's own
     shell (WScript.Shell's CreateShortcut), from which Wine's menu builder
     writes the entry; the prefix lies outside every folder the launcher
@@ -162,6 +162,6 @@ def test_the_entry_that_this_machines_wine_writes_names_the_prefix(release, tmp_
     with open(entries[0], encoding="utf-8") as file:
         written = file.read()
     assert glib_exec(written)[:2] == ["env", "WINEPREFIX=" + prefix]
-    status, plan, output = players.dry_run(release, home)
+    status, plan, output = players.dry_run(release, home, machine.has("wine"))
     assert status == 0, output
     assert plan["prefix"] == prefix and "prefix found as: the one prefix that holds Marquell's settings" in output

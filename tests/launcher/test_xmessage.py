@@ -7,7 +7,6 @@ before it, a wide character counting as two columns, since it makes its
 window as wide as the longest line. A stand-in records how it was started;
 the real one waits for a person."""
 
-import os
 import unicodedata
 
 import homes
@@ -15,10 +14,10 @@ import players
 import stand_ins
 
 
-def xmessage(tools, status):
-    record = os.path.join(tools, "xmessage.calls")
-    stand_ins.program(os.path.join(tools, "xmessage"), record, status=status, variables=("LC_ALL", "LC_CTYPE", "LANG"))
-    return record
+def xmessage(machine, status):
+    """A stand-in xmessage, the machine's only dialog tool, that answers
+    with status and records the locale it was given; its record."""
+    return machine.stand_in("xmessage", status=status, variables=("LC_ALL", "LC_CTYPE", "LANG"))
 
 
 def columns(line):
@@ -35,29 +34,26 @@ def assert_readable(call, locale):
     return text, arguments[arguments.index("-buttons") + 1]
 
 
-def test_xmessage_asks_whether_to_open_wines_default_prefix(release, tmp_path):
+def test_xmessage_asks_whether_to_open_wines_default_prefix(release, tmp_path, machine, wine):
     home = tmp_path / "home"
     home.mkdir()
-    tools = str(tmp_path / "tools")
-    asked = xmessage(tools, 1)
-    status, _ = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None, LC_ALL="C", LANG="C",
-                              PATH=os.pathsep.join([tools, players.bin_without(tmp_path, "zenity", "kdialog")]))
+    asked = xmessage(machine, 1)
+    status, _ = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None, LC_ALL="C",
+                              LANG="C")
     (call,) = stand_ins.calls(asked)
     text, buttons = assert_readable(call, "C.UTF-8")
     assert status == 0 and buttons == "Make it and open:0,Cancel:1" and "does not exist either" in " ".join(text.split())
 
 
-def test_xmessage_shows_a_refusal_that_names_a_japanese_game_in_lines_it_can_show(release, tmp_path, sketch):
+def test_xmessage_shows_a_refusal_that_names_a_japanese_game_in_lines_it_can_show(release, tmp_path, sketch, machine):
     home = tmp_path / "home"
     steam = homes.SteamHome(str(home))
     game = "マークエル" + "・とても長い日本語の名前のゲーム" * 3  # longer than a line, without a space
     pfx = steam.add_game(480, game, sketch)
     homes.stamp_prefix(pfx, "1234567890")
-    tools = str(tmp_path / "tools")
-    shown = xmessage(tools, 0)
-    status, _ = players.start([players.launcher(release)], home, MARQUELL_MESSAGES=None, LANG="en_US.UTF-8",
-                              LC_ALL=None, PATH=os.pathsep.join([tools, players.bin_without(tmp_path, "zenity",
-                                                                                            "kdialog")]))
+    shown = xmessage(machine, 0)
+    status, _ = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None, LANG="en_US.UTF-8",
+                              LC_ALL=None)
     (call,) = stand_ins.calls(shown)
     text, buttons = assert_readable(call, "")  # the player's own locale, a UTF-8 one, kept
     assert status == 1 and buttons == "OK:0"

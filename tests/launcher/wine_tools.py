@@ -4,11 +4,16 @@ import os
 import re
 import subprocess
 
+import sealed
+
 TIMEOUT = 300
 
 
 def environment(prefix, **extra):
-    env = dict(os.environ)
+    """This machine's environment for its Wine in prefix, with the tests'
+    machines' locales and fonts rather than this machine's (the prefix's
+    regional settings and fonts follow them), with extra."""
+    env = sealed.of_the_machines(dict(os.environ))
     env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
     env.pop("WINEARCH", None)
     env.update(extra)
