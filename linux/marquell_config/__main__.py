@@ -1,50 +1,42 @@
-"""The launcher's entry point: "python3 .../marquell_config/__main__.py"
-(or the folder, or "python3 -m marquell_config")."""
-
+# The launcher's entry point: "python3 .../marquell_config/__main__.py" (or
+# the folder, or "python3 -m marquell_config"). Python compiles this file
+# anew at every start, unlike the package's modules, so it holds only what
+# must come before them; the rest is cli.main's.
+import gc
 import os
 import sys
+
+# A start is short, and frees what it no longer needs as it goes: the
+# collector of reference cycles would only walk the modules' objects again
+# and again while they are imported.
+gc.disable()
 
 if sys.version_info < (3, 8):
     sys.stderr.write("marquell-config: the launcher needs Python 3.8 or newer; this is %d.%d.\n" % sys.version_info[:2])
     sys.exit(1)
 
-
-def bytecode_folder() -> str:
-    """Where Python keeps the package's compiled modules: the launcher's
-    folder in the player's cache folder (host.Home.cache's rule:
-    XDG_CACHE_HOME where it is a full path, else ~/.cache), not beside the
-    modules, so that a release the player cannot write (a read-only drive,
-    a system-wide install) starts as fast as one they can, and stays as it
-    was unpacked. A release's folder is named after its version, so
-    another release's modules have other paths there. "" without a home."""
-    cache = os.environ.get("XDG_CACHE_HOME", "")
-    if not os.path.isabs(cache):
-        home = os.environ.get("HOME", "")
-        if not home:
-            return ""
-        cache = os.path.join(home, ".cache")
-    return os.path.join(cache, "marquell-config", "bytecode")
-
-
 if not __package__:
     # Run as a file or a folder, sys.path begins with the package's own
-    # folder: import the package from the folder above it.
+    # folder: the package is imported from the folder above it.
     sys.path[0] = os.path.dirname(os.path.abspath(sys.path[0]))
-    # Set before the package's first module is imported; a folder that
-    # cannot be written only means modules compiled again at each start.
-    sys.pycache_prefix = bytecode_folder() or None
+    # Its compiled modules are kept in the launcher's folder of the player's
+    # cache folder (host.Home's rule: XDG_CACHE_HOME where it is a full
+    # path, else ~/.cache), not beside them, so that a release the player
+    # cannot write starts as fast as one they can, and stays as it was
+    # unpacked (another release's folder gives other paths there). Set
+    # before the package's first module is imported; a folder that cannot
+    # be written only means modules compiled again at each start.
+    cache = os.environ.get("XDG_CACHE_HOME", "")
+    if not os.path.isabs(cache):
+        cache = os.path.join(os.environ["HOME"], ".cache") if os.environ.get("HOME") else ""
+    sys.pycache_prefix = os.path.join(cache, "marquell-config", "bytecode") if cache else None
+    if sys.pycache_prefix:
+        # The rest of the package's modules from one file there (compiled's
+        # notes say why).
+        from marquell_config import compiled
 
-from marquell_config.cli import main  # noqa: E402
+        compiled.install(sys.pycache_prefix)
 
-status = main()
-# Every clean-up that matters is done once main has returned (the program's
-# copy in the prefix removed, the search's cache written): the interpreter's
-# own teardown, which the player would wait for after Wine has ended, is
-# skipped.
-for stream in (sys.stdout, sys.stderr):
-    try:
-        if stream is not None:
-            stream.flush()
-    except (OSError, ValueError):
-        pass  # a closed pipe, as "| head" leaves it: nothing more to say there
-os._exit(status)
+from marquell_config.cli import main_as_the_entry_point  # noqa: E402
+
+main_as_the_entry_point()

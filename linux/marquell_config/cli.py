@@ -18,7 +18,7 @@ from .release import VERSION
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, List, Optional
+    from typing import Dict, List, NoReturn, Optional
 
 
 USAGE = """\
@@ -113,6 +113,25 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
             "(with this text) to the makers of MarquellConfig:\n%(traceback)s"
             % {"version": VERSION, "traceback": traceback.format_exc().rstrip()})
         return 1
+
+
+def main_as_the_entry_point() -> NoReturn:
+    """main, ending the process with its status once it has returned. Every
+    clean-up that matters is done by then (the program's copy in the prefix
+    removed, the search's cache written, and here the compiled modules'
+    file where a module was compiled): the interpreter's own teardown,
+    which the player would wait for after Wine has ended, is skipped."""
+    status = main()
+    from . import compiled
+
+    compiled.save()
+    for stream in (sys.stdout, sys.stderr):
+        try:
+            if stream is not None:
+                stream.flush()
+        except (OSError, ValueError):
+            pass  # a closed pipe, as "| head" leaves it: nothing more to say there
+    os._exit(status)
 
 
 def start(env: Dict[str, str], home: Home, dry_run: bool, no_display: Optional[str], messages: Messages,

@@ -3,6 +3,7 @@ what it plans, what it says and how, and when it refuses."""
 
 import ast
 import glob
+import marshal
 import os
 import random
 import shlex
@@ -255,9 +256,10 @@ def test_a_32_bit_prefix_of_a_game_launchers_runner_runs_the_32_bit_program_with
 
 
 def compiled(folder):
-    """The compiled modules below folder, with their times."""
+    """The compiled modules below folder (Python's files, and the
+    launcher's file of the package's modules), with their times."""
     return {os.path.join(root, name): os.stat(os.path.join(root, name)).st_mtime_ns
-            for root, _, names in os.walk(folder) for name in names if name.endswith(".pyc")}
+            for root, _, names in os.walk(folder) for name in names if name.endswith((".pyc", ".marshal"))}
 
 
 @pytest.mark.parametrize("cache_home", [None, "elsewhere", "relative/folder"])
@@ -288,7 +290,7 @@ def test_a_release_the_player_cannot_write_keeps_its_compiled_modules_in_their_c
         assert status == 0, output
         kept = compiled(bytecode)
         assert os.path.join(bytecode + os.path.realpath(release), "marquell_config") in {
-            os.path.dirname(path) for path in kept if os.path.basename(path).startswith("cli.")}, sorted(kept)
+            os.path.dirname(path) for path in kept if os.path.basename(path).startswith("modules.")}, sorted(kept)
         assert compiled(release) == beside
         status, _, output = players.dry_run_command(command, home, machine, **extra)
         assert status == 0, output
@@ -296,6 +298,94 @@ def test_a_release_the_player_cannot_write_keeps_its_compiled_modules_in_their_c
     finally:
         for root, _, _ in os.walk(release):
             os.chmod(root, 0o755)
+
+
+def own_release(release, folder):
+    """A copy of the release for a case that changes it (without what
+    Python left of the session's starts beside its modules)."""
+    shutil.copytree(release, folder, ignore=shutil.ignore_patterns("__pycache__"))
+    return folder
+
+
+def modules_file(home, release):
+    """The launcher's file of the release's compiled modules in home, and
+    the interpreter's magic number and the modules it holds (None where it
+    cannot be read)."""
+    folder = os.path.join(players.cache(home), "bytecode") + os.path.realpath(release)
+    (path,) = glob.glob(os.path.join(folder, "marquell_config", "modules.*.marshal"))
+    try:
+        with open(path, "rb") as file:
+            return path, marshal.loads(file.read())
+    except (EOFError, ValueError, TypeError):
+        return path, None
+
+
+def test_a_module_changed_since_it_was_compiled_runs_as_it_now_is(release, tmp_path):
+    release = own_release(release, str(tmp_path / "release"))
+    version = [players.launcher(release), "--version"]
+    assert players.start(version, tmp_path / "home") == (0, "marquell-config 1.0\n")
+    _, (_, modules) = modules_file(tmp_path / "home", release)
+    assert "marquell_config.release" in modules
+    module = os.path.join(release, "marquell_config", "release.py")
+    with open(module, encoding="utf-8") as file:
+        text = file.read()
+    with open(module, "w", encoding="utf-8") as file:
+        file.write(text.replace('VERSION = "1.0"', 'VERSION = "7.7"'))  # the same size, a new time
+    assert players.start(version, tmp_path / "home") == (0, "marquell-config 7.7\n")
+    assert players.start(version, tmp_path / "home") == (0, "marquell-config 7.7\n")  # as it was compiled anew
+
+
+def another_pythons(path, modules):
+    """The file as another Python would have written it: its own magic
+    number, and code that this one must not run (a cli that ends the start
+    with status 99), kept for the sources as they are."""
+    entries = dict(modules[1])
+    stamp, _ = entries["marquell_config.cli"]
+    entries["marquell_config.cli"] = (stamp, marshal.dumps(compile("raise SystemExit(99)", "cli", "exec")))
+    with open(path, "wb") as file:
+        file.write(marshal.dumps((b"\x00\x00\r\n", entries)))
+
+
+def cut_short(path, modules):
+    with open(path, "rb") as file:
+        data = file.read()
+    with open(path, "wb") as file:
+        file.write(data[: len(data) // 2])
+
+
+def garbage(path, modules):
+    with open(path, "wb") as file:
+        file.write(b"\x00\xff not marshalled code \x80" * 100)
+
+
+def spoilt_code(path, modules):
+    """The code of one module spoilt, the rest whole."""
+    magic, entries = modules[0], dict(modules[1])
+    stamp, code = entries["marquell_config.cli"]
+    entries["marquell_config.cli"] = (stamp, code[: len(code) // 3])
+    with open(path, "wb") as file:
+        file.write(marshal.dumps((magic, entries)))
+
+
+@pytest.mark.parametrize("spoil", [another_pythons, cut_short, garbage, spoilt_code])
+def test_a_file_of_compiled_modules_it_cannot_take_is_ignored_and_written_anew(release, tmp_path, sketch, machine,
+                                                                               wine, spoil):
+    home = tmp_path / "home"
+    prefix = sketch(str(home / ".wine"))
+    status, plan, output = players.dry_run(release, home, machine)
+    assert status == 0 and plan["prefix"] == prefix, output
+    path, modules = modules_file(home, release)
+    spoil(path, modules)
+    status, plan, output = players.dry_run(release, home, machine)
+    assert status == 0 and plan["prefix"] == prefix, output
+    _, written = modules_file(home, release)
+    assert written is not None and written[0] == modules[0]
+    assert {name: stamp for name, (stamp, _) in written[1].items()} == {
+        name: stamp for name, (stamp, _) in modules[1].items()}
+    written_at = os.stat(path).st_mtime_ns
+    status, plan, output = players.dry_run(release, home, machine)
+    assert status == 0 and plan["prefix"] == prefix, output
+    assert os.stat(path).st_mtime_ns == written_at  # taken, nothing compiled again
 
 
 @pytest.mark.parametrize("started", ["by its full path", "by a relative path", "as sh marquell-config in its folder",
