@@ -57,7 +57,9 @@ def _no_build_of_its_own(prefix: Prefix, stamp: Optional[str], system: Optional[
     if system is not None:
         anyway = _("To let the Wine on your PATH (%(wine)s) update the prefix and run it anyway, name the prefix: "
                    "%(command)s") % {"wine": system.command, "command": with_prefix(prefix.path, launcher)}
-    return sentences(why % values, named, _("Nothing was changed."), advice, anyway)
+    # What happened, then what to do, each a paragraph of its own.
+    return "\n\n".join(part for part in (sentences(why % values, named, _("Nothing was changed.")), advice, anyway)
+                       if part)
 
 
 def no_wine(prefix: Prefix, stamp: Optional[str], system: Optional[WineBuild], launcher: str,
