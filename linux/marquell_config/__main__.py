@@ -12,7 +12,13 @@ import sys
 gc.disable()
 
 if sys.version_info < (3, 8):
-    sys.stderr.write("marquell-config: the launcher needs Python 3.8 or newer; this is %d.%d.\n" % sys.version_info[:2])
+    # The package itself needs 3.8: its translations are taken here alone.
+    import gettext
+
+    _ = gettext.translation("marquell-config", os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
+        __file__))), "locale"), fallback=True).gettext
+    sys.stderr.write("marquell-config: %s\n" % (_("The launcher needs Python 3.8 or newer; this is %(version)s.")
+                                                % {"version": "%d.%d" % sys.version_info[:2]}))
     sys.exit(1)
 
 if not __package__:

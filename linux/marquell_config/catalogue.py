@@ -9,6 +9,7 @@ from __future__ import annotations
 import os
 
 from .host import RealPaths
+from .player.language import _
 from .sources.plain_wine import PlainWine
 from .wine import prefix as prefixes
 from .wine.builds import SYSTEM, WineBuild, other_system_builds, system_wine
@@ -96,7 +97,8 @@ class Catalogue:
     def advice(self, game_launcher: Optional[str]) -> Optional[str]:
         """What the player can do when no build here set up a prefix of
         that game launcher's (its source's advice)."""
-        return next((source.ADVICE for source in self.sources if source.NAME == game_launcher), None)
+        return next((_(source.ADVICE) for source in self.sources if source.NAME == game_launcher and source.ADVICE),
+                    None)
 
     def _routes(self) -> Dict[str, List[Tuple[Source, Prefix]]]:
         """Every known prefix by its real path, with each route to it."""
@@ -138,7 +140,7 @@ class Catalogue:
             found, taken, unsearched = self._searched(routes, cache)
             if any(not prefixes.holds_marquell(self.registry_files(prefix.path)) for prefix in taken):
                 cache = cache.forget()
-                found, _, unsearched = self._searched(routes, cache)
+                found, _taken, unsearched = self._searched(routes, cache)
             cache.save()
             problems = [problem for source in self.sources for problem in source.problems] + unsearched
             missing = [missing for source in self.sources for missing in source.missing]
@@ -160,8 +162,8 @@ class Catalogue:
             try:
                 holds, cached = cache.holds(files, prefixes.holds_marquell)
             except OSError as error:
-                unsearched.append("The Wine prefix %(prefix)s could not be searched: its registry file %(file)s "
-                                  "cannot be read (%(error)s)." % {"prefix": real, "error": error.strerror,
+                unsearched.append(_("The Wine prefix %(prefix)s could not be searched: its registry file %(file)s "
+                                    "cannot be read (%(error)s).") % {"prefix": real, "error": error.strerror,
                                                                    "file": os.path.join(real, "user.reg")})
                 continue
             if holds:

@@ -11,7 +11,8 @@ from .catalogue import Catalogue
 from .host import Home
 from .plan import make_plan
 from .player.refusals import Refusal
-from .player import display
+from .player import display, language
+from .player.language import N_, _, sentences
 from .player.commands import launcher_path
 from .player.messages import Messages, for_this_start
 from .release import VERSION
@@ -21,7 +22,7 @@ if TYPE_CHECKING:
     from typing import Dict, List, NoReturn, Optional
 
 
-USAGE = """\
+USAGE = N_("""\
 Usage: marquell-config [--dry-run | --add-to-menu | --remove-from-menu | --version]
 
 Opens MarquellConfig, the editor of Marquell's start-up settings, under
@@ -77,14 +78,15 @@ Exit status:
      with status 1, 2 or 3, which would read as one of these;
   any other: Wine's own status (it ran and ended so), or 128 and the
      number of the signal that ended it.
-The line on standard error says which."""
+The line on standard error says which.""")
 
 
 def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = None) -> int:
     args = list(sys.argv[1:] if argv is None else argv)
     env = dict(os.environ if environ is None else environ)
+    language.use(env)
     if args in (["-h"], ["--help"]):
-        print(USAGE)
+        print(_(USAGE))
         return 0
     if args == ["--version"]:
         print("marquell-config %s" % VERSION)
@@ -92,7 +94,8 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
     dry_run = args == ["--dry-run"]
     menu = args in (["--add-to-menu"], ["--remove-from-menu"])
     if args and not dry_run and not menu:
-        sys.stderr.write("marquell-config: unknown arguments: %s (see --help)\n" % " ".join(args))
+        sys.stderr.write("marquell-config: %s\n" % (_("unknown arguments: %(arguments)s (see --help)") % {
+            "arguments": " ".join(args)}))
         return 2
     launcher = launcher_path(env)
     env.pop("MARQUELL_LAUNCHER", None)
@@ -108,9 +111,9 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
     except Exception:  # noqa: BLE001 - said to the player, with what to report
         import traceback
 
-        messages.refuse(
+        messages.refuse(_(
             "The launcher (marquell-config %(version)s) stopped on an error of its own, which is a fault to report "
-            "(with this text) to the makers of MarquellConfig:\n%(traceback)s"
+            "(with this text) to the makers of MarquellConfig:\n%(traceback)s")
             % {"version": VERSION, "traceback": traceback.format_exc().rstrip()})
         return 1
 
@@ -139,7 +142,7 @@ def start(env: Dict[str, str], home: Home, dry_run: bool, no_display: Optional[s
     """A start: its plan, then, unless it is a dry run, its run."""
     if no_display is not None and not dry_run:
         # Before the plan, which may ask the player.
-        messages.refuse(no_display + " Nothing was changed.")
+        messages.refuse(sentences(no_display, _("Nothing was changed.")))
         return 1
     plan = make_plan(env, Catalogue(home, env.get("PATH")), messages, launcher, dry_run)
     if isinstance(plan, Refusal):

@@ -17,6 +17,7 @@ them, which no game reads.
 from __future__ import annotations
 
 from .player.commands import with_prefix
+from .player.language import _, sentences
 from .player.refusals import Refusal
 from .wine.prefix import Prefix
 
@@ -26,10 +27,8 @@ if TYPE_CHECKING:
 
     from .player.messages import Messages
 
-# What a new prefix of this machine's Wine 8 takes on disk.
-NEW_PREFIX_SIZE = "about 1.3 GB"
-
-FOUND_AS = "the fallback: no prefix with Marquell's settings was found, so Wine's default prefix"
+# What a new prefix of this machine's Wine 8 takes on disk, in gigabytes.
+NEW_PREFIX_GB = 1.3
 
 
 def fallback(default: str, missing: List[str], messages: Messages, launcher: str,
@@ -40,38 +39,43 @@ def fallback(default: str, missing: List[str], messages: Messages, launcher: str
     prefix = Prefix(default)
     if dry_run:
         if missing:
-            messages.info(" ".join(missing))
-        return prefix, FOUND_AS + " (a start asks first in a dialog; from a terminal it warns, and makes no new one)"
-    values = {"prefix": default, "size": NEW_PREFIX_SIZE, "command": with_prefix(default, launcher),
-              "missing": "".join(" " + sentence for sentence in missing)}
+            messages.info(sentences(*missing))
+        return prefix, ("the fallback: no prefix with Marquell's settings was found, so Wine's default prefix "
+                            "(a start asks first in a dialog; from a terminal it warns, and makes no new one)")
+    values = {"prefix": default, "size": NEW_PREFIX_GB, "command": with_prefix(default, launcher)}
+    nothing_found = sentences(_("No Wine prefix with Marquell's settings was found."), *missing)
     if messages.tool:
         if prefix.exists:
-            question = ("No Wine prefix with Marquell's settings was found.%(missing)s Open the dialog in Wine's "
-                        "default prefix %(prefix)s? Only programs that run in that prefix read the settings kept "
-                        "there; a game that Steam or a game launcher runs has a prefix of its own." % values)
-            yes = "Open it"
+            question = sentences(nothing_found, _(
+                "Open the dialog in Wine's default prefix %(prefix)s? Only programs that run in that prefix read the "
+                "settings kept there; a game that Steam or a game launcher runs has a prefix of its own.") % values)
+            yes = _("Open it")
         else:
-            question = ("No Wine prefix with Marquell's settings was found.%(missing)s Wine's default prefix "
-                        "%(prefix)s does not exist either: opening the dialog there makes a new Wine prefix "
-                        "(%(size)s), whose settings no game reads unless Marquell is installed in it. Make it and "
-                        "open the dialog?" % values)
-            yes = "Make it and open"
-        answer = messages.ask(question, yes=yes, no="Cancel")
+            question = sentences(nothing_found, _(
+                "Wine's default prefix %(prefix)s does not exist either: opening the dialog there makes a new Wine "
+                "prefix (about %(size).1f GB), whose settings no game reads unless Marquell is installed in it. Make "
+                "it and open the dialog?") % values)
+            yes = _("Make it and open")
+        answer = messages.ask(question, yes=yes, no=_("Cancel"))
         if answer:
-            return prefix, FOUND_AS + ", which you agreed to"
+            return prefix, ("the fallback: no prefix with Marquell's settings was found, so Wine's default "
+                            "prefix, which you agreed to")
         if answer is not None:
-            return Refusal("Wine's default prefix %(prefix)s was not opened; nothing was started." % values,
+            return Refusal(_("Wine's default prefix %(prefix)s was not opened; nothing was started.") % values,
                            status=0, quiet=True)
     elif messages.terminal:
         if prefix.exists:
-            messages.warn("No Wine prefix with Marquell's settings was found, so the dialog opens in Wine's default "
-                          "prefix %(prefix)s, whose settings reach only programs that run in it.%(missing)s To "
-                          "edit another prefix, name it in WINEPREFIX." % values)
-            return prefix, FOUND_AS
-        return Refusal("No Wine prefix with Marquell's settings was found, and Wine's default prefix %(prefix)s "
-                       "does not exist; a new one (%(size)s) was not made, as no game would read its settings."
-                       "%(missing)s To make it and open the dialog there on purpose:\n    %(command)s" % values)
-    return Refusal("No Wine prefix with Marquell's settings was found.%(missing)s Wine's default prefix %(prefix)s "
-                   "was not opened without your word, and no dialog tool (zenity, kdialog or xmessage) is here to "
-                   "ask you. To open the dialog there on purpose, start this from a terminal as:\n    %(command)s"
-                   % values)
+            messages.warn(sentences(_(
+                "No Wine prefix with Marquell's settings was found, so the dialog opens in Wine's default prefix "
+                "%(prefix)s, whose settings reach only programs that run in it.") % values, *missing + [
+                _("To edit another prefix, name it in WINEPREFIX.")]))
+            return prefix, ("the fallback: no prefix with Marquell's settings was found, so Wine's default "
+                            "prefix")
+        return Refusal(sentences(_(
+            "No Wine prefix with Marquell's settings was found, and Wine's default prefix %(prefix)s does not exist; "
+            "a new one (about %(size).1f GB) was not made, as no game would read its settings.") % values, *missing + [
+            _("To make it and open the dialog there on purpose:\n    %(command)s") % values]))
+    return Refusal(sentences(nothing_found, _(
+        "Wine's default prefix %(prefix)s was not opened without your word, and no dialog tool (zenity, kdialog or "
+        "xmessage) is here to ask you. To open the dialog there on purpose, start this from a terminal as:\n"
+        "    %(command)s") % values))

@@ -8,6 +8,7 @@ import os
 
 from . import release
 from .player.commands import quote, with_prefix
+from .player.language import _, sentences
 from .player.messages import Cancelled
 from .player.refusals import Refusal, no_wine
 from .wine.build_choice import BuildChoice, choose_build
@@ -87,23 +88,22 @@ class Plan:
 def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str]]:
     """The prefix that WINEPREFIX names: (path, note, refusal)."""
     if not os.path.isabs(value):
-        return None, None, (
-            "WINEPREFIX must name the prefix by its full path, beginning with /; it says %s." % quote(value)
-        )
+        return None, None, _("WINEPREFIX must name the prefix by its full path, beginning with /; it says "
+                             "%(value)s.") % {"value": quote(value)}
     path = value.rstrip("/") or "/"
     if os.path.exists(path) and not os.path.isdir(path):
-        return None, None, "WINEPREFIX names %s, which is a file, not a Wine prefix's folder." % path
+        return None, None, _("WINEPREFIX names %(path)s, which is a file, not a Wine prefix's folder.") % {
+            "path": path}
     if not os.path.exists(path):
         parent = os.path.dirname(path)
         if not os.path.isdir(parent):
-            return None, None, (
-                "WINEPREFIX names %s, but the folder %s does not exist; Wine makes a new prefix only in a folder "
-                "that exists." % (path, parent)
-            )
+            return None, None, _("WINEPREFIX names %(path)s, but the folder %(parent)s does not exist; Wine makes a "
+                                 "new prefix only in a folder that exists.") % {"path": path, "parent": parent}
         return path, None, None
     inner = prefix_inside(path)
     if inner is not None and inner != path:
-        return inner, "%s keeps its Wine prefix in its pfx folder (as Steam does); using %s." % (path, inner), None
+        return inner, _("%(folder)s keeps its Wine prefix in its pfx folder (as Steam does); using %(prefix)s.") % {
+            "folder": path, "prefix": inner}, None
     return path, None, None
 
 
@@ -114,20 +114,20 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
     if not search.prefixes:
         default = catalogue.plain.default_prefix()
         if search.problems:
-            return Refusal(
-                "No Wine prefix with Marquell's settings was found, but not everything could be searched:\n"
-                "%(problems)s\nThe prefix you want may be behind that, so %(prefix)s was not used.%(missing)s Put it "
-                "right, or name the prefix to edit in WINEPREFIX, for example:\n    %(command)s"
-                % {"problems": _listed(search.problems), "prefix": default, "command": with_prefix(default, launcher),
-                   "missing": "".join(" " + sentence for sentence in search.missing)}
-            )
+            values = {"problems": _listed(search.problems), "prefix": default,
+                      "command": with_prefix(default, launcher)}
+            return Refusal(sentences(
+                _("No Wine prefix with Marquell's settings was found, but not everything could be searched:\n"
+                  "%(problems)s\nThe prefix you want may be behind that, so %(prefix)s was not used.") % values,
+                *search.missing + [_("Put it right, or name the prefix to edit in WINEPREFIX, for example:\n"
+                                     "    %(command)s") % values]))
         if catalogue.system_wine() is None and not Prefix(default).exists:
             return Refusal(no_wine(Prefix(default), None, None, launcher))  # which is the first thing to mend
         from .fallback import fallback  # only where nothing was found
 
         return fallback(default, search.missing, messages, launcher, dry_run)
     if search.problems:
-        messages.warn("Not everything could be searched for prefixes with Marquell's settings:\n%(problems)s"
+        messages.warn(_("Not everything could be searched for prefixes with Marquell's settings:\n%(problems)s")
                       % {"problems": _listed(search.problems)})
     if search.missing:
         # Said, but not in a dialog: a library that was removed long ago
@@ -135,22 +135,23 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
         messages.info(" ".join(search.missing))
     found = search.prefixes
     if len(found) == 1:
-        messages.info("Using the Wine prefix %(prefix)s, which holds Marquell's settings." % {"prefix": found[0].path})
+        messages.info(_("Using the Wine prefix %(prefix)s, which holds Marquell's settings.")
+                      % {"prefix": found[0].path})
         return found[0], "the one prefix that holds Marquell's settings"
     options = [(prefix.path, _kept_by(prefix)) for prefix in found]
     try:
-        picked = messages.choose("Several Wine prefixes hold Marquell's settings. Which one do you want to edit?",
-                                 options)
+        picked = messages.choose(_("Several Wine prefixes hold Marquell's settings. Which one do you want to "
+                                   "edit?"), options)
     except Cancelled:
-        return Refusal("No prefix was chosen; nothing was started.", status=0, quiet=True)
+        return Refusal(_("No prefix was chosen; nothing was started."), status=0, quiet=True)
     for prefix in found:
         if prefix.path == picked:
-            messages.info("Using the Wine prefix %(prefix)s, which you picked." % {"prefix": prefix.path})
+            messages.info(_("Using the Wine prefix %(prefix)s, which you picked.") % {"prefix": prefix.path})
             return prefix, "picked among the prefixes that hold Marquell's settings"
     listing = "\n".join("    %s (%s)" % option for option in options)
     return Refusal(
-        "Several Wine prefixes hold Marquell's settings:\n%(listing)s\nName the one to edit in WINEPREFIX, for "
-        "example:\n    %(command)s" % {"listing": listing, "command": with_prefix(found[0].path, launcher)}
+        _("Several Wine prefixes hold Marquell's settings:\n%(listing)s\nName the one to edit in WINEPREFIX, for "
+          "example:\n    %(command)s") % {"listing": listing, "command": with_prefix(found[0].path, launcher)}
     )
 
 
@@ -159,8 +160,10 @@ def _listed(lines: List[str]) -> str:
 
 
 def _kept_by(prefix: Prefix) -> str:
+    """Who keeps the prefix, as the chooser shows it: "Steam: the game"."""
     owner = prefix.game_launcher or "Wine"
-    return "%s: %s" % (owner, prefix.title) if prefix.title else owner
+    return _("%(game_launcher)s: %(title)s") % {"game_launcher": owner, "title": prefix.title} if prefix.title \
+        else owner
 
 
 def _the_prefix(env: Dict[str, str], catalogue: Catalogue, messages: Messages, launcher: str,
@@ -185,7 +188,9 @@ def _win64(prefix: Prefix, files: RegistryFiles, build: WineBuild, env: Dict[str
         arch = architecture(files) or "win64"
         wanted = env.get("WINEARCH")
         if wanted and wanted != arch:
-            messages.info("WINEARCH=%s is left out: the prefix %s is a %s one." % (wanted, prefix.path, arch[3:] + "-bit"))
+            messages.info((_("WINEARCH=%(wanted)s is left out: the prefix %(prefix)s is a 32-bit one.") if arch == "win32"
+                           else _("WINEARCH=%(wanted)s is left out: the prefix %(prefix)s is a 64-bit one."))
+                          % {"wanted": wanted, "prefix": prefix.path})
     else:
         arch = env.get("WINEARCH") or "win64"
     return arch != "win32" and build.supports_64bit()
@@ -202,14 +207,7 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
     files = catalogue.registry_files(prefix.path)
     why = unusable(files)
     if why is not None:
-        return Refusal(
-            "The Wine prefix %s cannot be used: %s. Wine would start there with an empty registry and write it "
-            "over the prefix's own, and every setting in it would be lost, so nothing was started. Give your user "
-            "the right to read and write the prefix (for example: sudo chown -R \"$USER\" %s), then run this "
-            "again." % (prefix.path, why, quote(prefix.path))
-            if "registry file" in why else
-            "The Wine prefix %s cannot be used: %s. Nothing was started." % (prefix.path, why)
-        )
+        return Refusal(why)
 
     choice = choose_build(prefix, named, catalogue.builds, catalogue.system_wine())
     if choice.build is None:

@@ -7,6 +7,7 @@ import os
 
 from .host import copy_whole
 from .japanese_text.preparation import prepare_prefix
+from .player.language import _, sentences
 from .wine.environment import wine_environment
 from .wine.process import WineError, run_and_wait
 
@@ -29,15 +30,14 @@ WINE_FAILED = 3
 def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     """Prepares the prefix and opens the dialog: the exit status (0 when
     the dialog ran; see WINE_FAILED)."""
-    messages.info("Running it with %(build)s: %(why)s%(stamp)s." % {
-        "build": plan.build.describe(), "why": plan.choice.why,
-        "stamp": " (the prefix's stamp: %s)" % plan.choice.stamp if plan.choice.stamp else ""})
+    values = {"build": plan.build.describe(), "why": plan.choice.why.said(), "stamp": plan.choice.stamp,
+              "prefix": plan.prefix.path}
+    messages.info((_("Running it with %(build)s. %(why)s (The prefix's stamp: %(stamp)s.)") if plan.choice.stamp else
+                   _("Running it with %(build)s. %(why)s")) % values)
     if plan.updates_prefix:
         # Said in the dialog tool too: it changes the prefix for good.
-        messages.warn(
-            "The prefix %(prefix)s was set up by another Wine; %(build)s updates it before it starts anything there."
-            % {"prefix": plan.prefix.path, "build": plan.build.describe()}
-        )
+        messages.warn(_("The prefix %(prefix)s was set up by another Wine; %(build)s updates it before it starts "
+                        "anything there.") % values)
 
     run_env, locale_lost = wine_environment(plan.build, plan.prefix, env)
     changed = not plan.prefix.exists or plan.updates_prefix
@@ -46,15 +46,16 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     if plan.copy_to:
         os.makedirs(os.path.dirname(plan.copy_to), exist_ok=True)
         copy_whole(plan.program, plan.copy_to)
-        messages.info("Wine cannot start a program from %s in the prefix %s (no drive of the prefix holds it, or "
-                      "Windows allows no such name), so it runs from a copy in its drive C:, %s, removed when it "
-                      "ends." % (os.path.dirname(plan.program), plan.prefix.path, plan.copy_to))
+        messages.info(_("Wine cannot start a program from %(folder)s in the prefix %(prefix)s (no drive of the prefix "
+                        "holds it, or Windows allows no such name), so it runs from a copy in its drive C:, "
+                        "%(copy)s, removed when it ends.") % {"folder": os.path.dirname(plan.program),
+                                                              "prefix": plan.prefix.path, "copy": plan.copy_to})
     try:
         status = run_and_wait(plan.command, run_env)
     except WineError as error:
-        messages.refuse("%(error)s, so the dialog could not be opened (a Wine build on a drive that allows no "
-                        "programs, mounted noexec, cannot start).%(changed)s" % {
-                            "error": error, "changed": "" if changed else " Nothing was changed."})
+        messages.refuse(sentences(str(error), _("The dialog could not be opened: a Wine build on a drive that allows "
+                                                "no programs (mounted noexec) cannot start."),
+                                  None if changed else _("Nothing was changed.")))
         return WINE_FAILED if changed else 1
     finally:
         if plan.copy_to:
@@ -62,12 +63,11 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     if status < 0:
         status = 128 - status  # ended by a signal, as a shell gives it
     if status != 0:
-        messages.warn(
-            "Wine ended with status %(status)d, so the dialog may not have opened%(ours)s. Started from a terminal, "
-            "with WINEDEBUG=err+all, Wine says why." % {
-                "status": status,
-                "ours": " (the launcher ends with %d for it)" % WINE_FAILED if status in (1, 2, WINE_FAILED) else ""}
-        )
+        ended = {"status": status, "ours": WINE_FAILED}
+        messages.warn(sentences(
+            _("Wine ended with status %(status)d, so the dialog may not have opened.") % ended,
+            _("The launcher ends with %(ours)d for it.") % ended if status in (1, 2, WINE_FAILED) else None,
+            _("Started from a terminal, with WINEDEBUG=err+all, Wine says why.")))
     return WINE_FAILED if status in (1, 2, WINE_FAILED) else status
 
 

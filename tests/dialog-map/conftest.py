@@ -14,24 +14,25 @@ class Copy:
     """The map's inputs and outputs, copied from docs/ into a folder of the test's own."""
 
     def __init__(self, folder):
-        for name in ("screenshot.png", "dialog-controls.json", "dialog-map.png", "players.md"):
+        for name in ("screenshot.png", "dialog-controls.json", "dialog-map.png", "players.md", "players.ja.md"):
             shutil.copy(os.path.join(DOCS, name), os.path.join(folder, name))
         self.folder = folder
         self.screenshot = os.path.join(folder, "screenshot.png")
         self.controls = os.path.join(folder, "dialog-controls.json")
         self.map = os.path.join(folder, "dialog-map.png")
         self.readme = os.path.join(folder, "players.md")
+        self.readme_ja = os.path.join(folder, "players.ja.md")
 
     def command(self, *options):
         from dialog_map import cli
-        return cli.main(list(options) + [self.screenshot, "--readme", self.readme])
+        return cli.main(list(options) + [self.screenshot, "--readme", self.readme, "--readme", self.readme_ja])
 
-    def read_readme(self):
-        with open(self.readme, encoding="utf-8") as file:
+    def read_readme(self, language="en"):
+        with open(self.readme_ja if language == "ja" else self.readme, encoding="utf-8") as file:
             return file.read()
 
-    def write_readme(self, text):
-        with open(self.readme, "w", encoding="utf-8") as file:
+    def write_readme(self, text, language="en"):
+        with open(self.readme_ja if language == "ja" else self.readme, "w", encoding="utf-8") as file:
             file.write(text)
 
 

@@ -46,8 +46,13 @@ CASES = {
     "a hint before the game launcher's own": ("Heroic", ["GE-Proton8-26"], [("Heroic", "Wine-GE"),
                                                                            ("Steam", "GE-Proton8-26")],
                                               "GE-Proton8-26", 0),
-    "the game launcher's own": ("Lutris", [], [("Steam", "GE-Proton8-26"), ("Lutris", "lutris-GE-8-26")],
-                                "lutris-GE-8-26", 1),
+    # (A hint that names a build no longer here, so that every build is
+    # weighed: with no hint at all, the game launcher's own are looked at
+    # first, and alone.)
+    "the game launcher's own": ("Lutris", ["lutris-GE-7-1"], [("Steam", "GE-Proton8-26"),
+                                                              ("Lutris", "lutris-GE-8-26")], "lutris-GE-8-26", 1),
+    "the game launcher's own, looked at first": ("Lutris", [], [("Steam", "GE-Proton8-26"),
+                                                                ("Lutris", "lutris-GE-8-26")], "lutris-GE-8-26", None),
     "the Wine on the PATH": (None, [], [(SYSTEM, "wine-stable"), (SYSTEM, "wine on the PATH")], "wine", 2),
     "the one found first": ("Lutris", [], [("Lutris", "copy-a"), ("Lutris", "copy-b")], "copy-a", 3),
 }
@@ -62,12 +67,13 @@ def test_each_tie_break_decides_where_all_before_it_are_equal(tmp_path, sketch, 
     choice = choose_build(Prefix(prefix, game_launcher=game_launcher, wanted_builds=hints), False, by_owner(builds),
                           None)
     assert choice.build.name == chosen and not choice.updates_prefix
+    why = str(choice.why)
+    assert why.startswith("It set the prefix up: ") and "wine.inf carries the prefix's stamp" in why
     if decides is None:
-        assert "the only " in choice.why and " whose wine.inf carries its stamp" in choice.why
+        assert "the only " in why
     else:
-        assert choice.why.startswith("the build that set the prefix up, ")
-        assert " as %s" % TIE_BREAKS[decides][0] in choice.why
-        assert all(" as %s" % rule not in choice.why for rule, _ in TIE_BREAKS if rule != TIE_BREAKS[decides][0])
+        assert TIE_BREAKS[decides][0] in why
+        assert all(rule not in why for rule, _ in TIE_BREAKS if rule != TIE_BREAKS[decides][0])
 
 
 def test_a_path_that_heroic_wrote_through_a_linked_config_folder_names_its_build(tmp_path, sketch):
@@ -91,7 +97,7 @@ def test_a_path_that_heroic_wrote_through_a_linked_config_folder_names_its_build
     (found,) = catalogue.marquell_prefixes()
     choice = choose_build(found, False, catalogue.builds, catalogue.system_wine())
     assert os.path.basename(choice.build.folder) == "Wine-GE-copy-b"
-    assert TIE_BREAKS[0][0] in choice.why
+    assert TIE_BREAKS[0][0] in str(choice.why)
 
 
 def plan_lines(output):
@@ -114,8 +120,8 @@ def test_a_dry_run_says_which_build_runs_the_prefix_and_why(release, tmp_path, s
     assert (lines["build owner"], lines["build name"], lines["build folder"]) == ("Steam", "Proton 8.0 copy", copy)
     assert lines["prefix stamp"] == "1600000001" and lines["new prefix"] == "no"
     assert lines["build hints"] == '"%s", "%s"' % (copy, first)
-    assert lines["build chosen as"] == ("the build that set the prefix up, chosen among the 2 builds here whose "
-                                        "wine.inf carries its stamp as %s" % TIE_BREAKS[0][0])
+    assert lines["build chosen as"] == ("It set the prefix up: of the 2 builds here whose wine.inf carries the "
+                                        "prefix's stamp, %s." % TIE_BREAKS[0][0])
     assert lines["updates the prefix"] == "no"
 
 
@@ -127,7 +133,7 @@ def test_a_dry_run_says_that_the_start_would_update_the_prefix(release, tmp_path
     lines = plan_lines(output)
     assert status == 0 and lines["updates the prefix"] == "yes, before it starts anything there", output
     assert lines["build owner"] == SYSTEM and lines["prefix stamp"] == "1234567890"
-    assert lines["build chosen as"].startswith("no build here set the prefix up, and the prefix is plain Wine's")
+    assert lines["build chosen as"].startswith("No build here set the prefix up, and the prefix is plain Wine's")
 
 
 def test_a_real_start_says_the_build_and_why_in_one_line(release, tmp_path, sketch, prepared_prefix, machine, wine):
@@ -137,9 +143,9 @@ def test_a_real_start_says_the_build_and_why_in_one_line(release, tmp_path, sket
     assert status == 0, output
     said = [line for line in output.splitlines() if line.startswith("marquell-config: Running it with ")]
     wine_program = os.path.join(machine.path, "wine")
-    assert said == ["marquell-config: Running it with wine (%s): the build that set the prefix up, as one of the "
-                    "prefix's game launcher's own builds: the only one of the system's Wine builds whose wine.inf "
-                    "carries its stamp, and those come first, so no other was looked at (the prefix's stamp: %s)." % (
+    assert said == ["marquell-config: Running it with wine (%s). It set the prefix up: it is the only one of the "
+                    "system's Wine builds whose wine.inf carries the prefix's stamp, and those come first for a prefix "
+                    "of plain Wine, so no other was looked at. (The prefix's stamp: %s.)" % (
                         wine_program, open(os.path.join(prefix, ".update-timestamp")).read().strip())]
 
 

@@ -27,7 +27,8 @@ import wine_tools
 pytestmark = pytest.mark.skipif(not os.environ.get("DISPLAY"), reason="needs a display (DISPLAY)")
 
 JAPANESE = {"LC_ALL": "ja_JP.UTF-8"}
-FONT_ADDED = "the font Ume P Gothic, which fits Japanese dialogs whole, as C:\\windows\\Fonts\\ume-pgo4.ttf"
+FONT_ADDED = ("It copied the font Ume P Gothic, which fits Japanese dialogs whole, into the prefix as "
+              "C:\\windows\\Fonts\\ume-pgo4.ttf.")
 # Seconds from a start to the launcher's end, the dialog closed: the first
 # start in a new prefix makes it (Wine takes twenty seconds alone, several
 # times that beside the other suites).
@@ -173,8 +174,8 @@ def test_a_new_64_bit_prefix_is_made_prepared_and_shown(release, probe, tmp_path
     assert_dialog(outcome, "MarquellConfig-x64.exe")
     wine_tools.stop(prefix)
     assert "#arch=win64" in open(os.path.join(prefix, "system.reg"), encoding="utf-8").read()
-    assert "Prepared the Wine prefix %s for Japanese text: added font replacements for ＭＳ Ｐゴシック, MS PGothic" % prefix \
-        in outcome.said
+    assert "Prepared the Wine prefix %s for Japanese text. It added font replacements for ＭＳ Ｐゴシック, MS PGothic" \
+        % prefix in outcome.said
     # This machine's fontconfig shows Wine fitting fonts (Monapo, Ume P
     # Gothic): none is added.
     assert "the font Ume P Gothic" not in outcome.said and not os.path.exists(font_copy(prefix))
@@ -263,8 +264,8 @@ def test_the_players_own_font_settings_stay(release, probe, tmp_path, prefix_cop
     wine_tools.stop(prefix)
     outcome = look(Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix), probe, **JAPANESE)
     assert_dialog(outcome, "MarquellConfig-x86.exe", fit=False)
-    assert ("added font replacements for ＭＳ Ｐゴシック, ＭＳ ＵＩ Ｇｏｔｈｉｃ, MS UI Gothic, ＭＳ ゴシック, MS Gothic "
-            "and Wine's fonts folder") in outcome.said
+    assert ("It added font replacements for ＭＳ Ｐゴシック, ＭＳ ＵＩ Ｇｏｔｈｉｃ, MS UI Gothic, ＭＳ ゴシック, MS Gothic. "
+            "It added Wine's fonts folder") in outcome.said
     assert wine_tools.reg_query(prefix, replacements, "MS PGothic", **JAPANESE) == ("REG_SZ", "My Gothic")
     assert wine_tools.reg_query(prefix, "HKCU\\Software\\Wine\\Fonts", "Path", **JAPANESE) == \
         ("REG_SZ", "C:\\myfonts;Z:\\usr\\share\\wine\\fonts")
@@ -305,7 +306,7 @@ def test_a_machine_without_a_fitting_font_gets_the_releases(release, probe, tmp_
     outcome = look(start, probe, FONTCONFIG_FILE=config, **JAPANESE)
     assert_dialog(outcome, "MarquellConfig-x64.exe")
     assert outcome.seen.get("font") == "Ume P Gothic", outcome.seen
-    assert "to the font path, and %s." % FONT_ADDED in outcome.said and "No Japanese font" not in outcome.said, \
+    assert "to the font path. %s" % FONT_ADDED in outcome.said and "No Japanese font" not in outcome.said, \
         outcome.said
     assert_release_font_copied(release, prefix)
 
@@ -326,7 +327,7 @@ def test_a_steam_games_prefix_without_a_fitting_font_gets_the_releases(release, 
     outcome = look(start, probe, FONTCONFIG_FILE=config, **JAPANESE)
     assert_dialog(outcome, "MarquellConfig-x64.exe")
     assert outcome.seen.get("font") == "Ume P Gothic", outcome.seen
-    assert "for Japanese text: added %s." % FONT_ADDED in outcome.said, outcome.said
+    assert "for Japanese text. %s" % FONT_ADDED in outcome.said, outcome.said
     assert_release_font_copied(release, prefix)
     # The font needs no Wine start: Proton ran only the program.
     calls = stand_ins.wine_calls(record)

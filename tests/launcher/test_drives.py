@@ -49,6 +49,6 @@ def test_a_prefix_without_drive_z_gets_no_font_path_that_it_cannot_reach(prefix_
                    wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8"), Messages(stream), None,
                    scratch_folder(prefix))
     said = stream.getvalue()
-    assert "added font replacements" in said and "font path" not in said, said
+    assert "It added font replacements" in said and "font path" not in said, said
     assert wine_tools.reg_query(prefix, "HKCU\\Software\\Wine\\Fonts", "Path") is None
     assert wine_tools.reg_query(prefix, "HKCU\\Software\\Wine\\Fonts\\Replacements", "MS PGothic")[0] == "REG_MULTI_SZ"

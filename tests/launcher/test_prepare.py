@@ -79,7 +79,7 @@ def run_preparation(prefix, wine=None, scratch=None, font=None, build=None, game
 
 def test_a_prefix_is_prepared_once_keeping_the_players_settings(players_prefix, tmp_path):
     said = run_preparation(players_prefix)
-    assert "added font replacements for ＭＳ Ｐゴシック, ＭＳ ＵＩ Ｇｏｔｈｉｃ, MS UI Gothic," in said
+    assert "It added font replacements for ＭＳ Ｐゴシック, ＭＳ ＵＩ Ｇｏｔｈｉｃ, MS UI Gothic," in said
     assert wine_tools.reg_query(players_prefix, "HKCU\\Software\\Wine\\Fonts\\Replacements", "MS PGothic") == \
         ("REG_SZ", "My Gothic")
     assert wine_tools.reg_query(players_prefix, "HKCU\\Software\\Wine\\Fonts", "Path") == \
@@ -139,7 +139,7 @@ def test_a_protons_prefix_gets_no_path_to_the_systems_fonts(prefix_copy, tmp_pat
     prefix = prefix_copy("settings64")
     proton = homes.proton_build(str(tmp_path / "Proton 8.0"), 1600000001, str(tmp_path / "calls"))
     said = run_preparation(prefix, build=build_in(proton, "Steam"), game_launcher="Steam")
-    assert "Prepared the Wine prefix %s for Japanese text: added font replacements" % prefix in said
+    assert "Prepared the Wine prefix %s for Japanese text. It added font replacements" % prefix in said
     assert "font path" not in said
     assert wine_tools.reg_query(prefix, "HKCU\\Software\\Wine\\Fonts", "Path") is None
 
@@ -168,9 +168,9 @@ def test_a_value_of_an_unexpected_type_is_neither_read_as_text_nor_a_crash(key, 
 
 
 @pytest.mark.parametrize("players_env, says", [
-    ({"LANG": "C"}, "your locale (C) names no language"),
-    ({"LANG": "", "LC_ALL": ""}, "your locale (none is set) names no language"),
-    ({"LANG": "fr_FR.UTF-8"}, "this system lacks the locale fr_FR.UTF-8"),
+    ({"LANG": "C"}, "Your locale (C) names no language"),
+    ({"LANG": "", "LC_ALL": ""}, "No locale is set"),
+    ({"LANG": "fr_FR.UTF-8"}, "This system lacks the locale fr_FR.UTF-8"),
 ])
 def test_why_the_regional_settings_cannot_be_kept_is_said_as_it_is(players_env, says):
     env, why = code_page.japanese_environment(dict(players_env), has_locale=lambda name: name != "fr_FR.UTF-8")
@@ -184,7 +184,7 @@ def test_a_prefix_without_drive_z_is_prepared_from_its_drive_c(prefix_copy):
     prefix = prefix_copy("settings64")
     os.remove(os.path.join(prefix, "dosdevices", "z:"))
     said = run_preparation(prefix, scratch=scratch_folder(prefix))
-    assert "Prepared the Wine prefix %s for Japanese text: added font replacements" % prefix in said
+    assert "Prepared the Wine prefix %s for Japanese text. It added font replacements" % prefix in said
     assert wine_tools.reg_query(prefix, "HKCU\\Software\\Wine\\Fonts\\Replacements", "MS PGothic")[0] == "REG_MULTI_SZ"
     assert os.listdir(scratch_folder(prefix)) == []  # nothing of its own left there
 
@@ -208,8 +208,8 @@ def test_the_releases_font_goes_only_where_no_fitting_font_is_known_by_any_name(
     assert os.listdir(fonts_folder) == []
 
     said = run_preparation(prefix, [wine], font=font, FONTCONFIG_FILE=noto)
-    assert said == ("marquell-config: Prepared the Wine prefix %s for Japanese text: added the font Ume P Gothic, "
-                    "which fits Japanese dialogs whole, as C:\\windows\\Fonts\\ume-pgo4.ttf.\n" % prefix)
+    assert said == ("marquell-config: Prepared the Wine prefix %s for Japanese text. It copied the font Ume P Gothic, "
+                    "which fits Japanese dialogs whole, into the prefix as C:\\windows\\Fonts\\ume-pgo4.ttf.\n" % prefix)
     assert os.listdir(fonts_folder) == ["ume-pgo4.ttf"]
 
     # The font known by the names in its file, not by the file's name.

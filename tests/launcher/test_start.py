@@ -45,9 +45,9 @@ LOCALES = [
     ({"LANG": "en_US.UTF-8"}, "en_US", ("", "ja_JP.UTF-8", "en_US.UTF-8"), None),
     ({"LANG": "fr_FR.UTF-8", "LC_MESSAGES": "en_US.UTF-8"}, "en_US", ("", "ja_JP.UTF-8", "en_US.UTF-8"), None),
     ({"LANG": "en_US.UTF-8", "LC_MESSAGES": "fr_FR.UTF-8"}, "en_US", ("ja_JP.UTF-8", "", "fr_FR.UTF-8"),
-     "this system lacks the locale fr_FR.UTF-8"),
+     "This system lacks the locale fr_FR.UTF-8"),
     ({"LC_ALL": "en_US.UTF-8", "LC_MESSAGES": "fr_FR.UTF-8"}, "en_US", ("", "ja_JP.UTF-8", "en_US.UTF-8"), None),
-    ({"LANG": "C.UTF-8"}, "en_US", ("ja_JP.UTF-8", "", ""), "your locale (C.UTF-8) names no language"),
+    ({"LANG": "C.UTF-8"}, "en_US", ("ja_JP.UTF-8", "", ""), "Your locale (C.UTF-8) names no language"),
     # Regional settings that are Japanese already: nothing of the player's to lose.
     ({"LANG": "C.UTF-8"}, "ja_JP", ("ja_JP.UTF-8", "", ""), None),
 ]

@@ -69,7 +69,7 @@ def test_without_config_info_umus_own_proton_comes_before_a_copy_elsewhere(tmp_p
     own = homes.add_tool(os.path.join(data, "umu", "compatibilitytools"), "UMU-Latest", 1700000001, record)
     homes.stamp_prefix(umu_prefix(home, "umu-1091500", sketch), "1700000001")
     _, choice = found_and_chosen(home)
-    assert choice.build.folder == own and "one of the prefix's game launcher's own builds" in choice.why
+    assert choice.build.folder == own and "umu's own builds" in str(choice.why)
 
 
 def lutris_umu_game(home, slug, name, version=None, service=None):

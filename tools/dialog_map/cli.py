@@ -1,7 +1,7 @@
 """tools/make-dialog-map: draws the English map of the dialog from a
-screenshot and its controls file, and writes the players' README's settings
-table, both from the guide; with --check it writes nothing and fails when
-either differs from what it would write."""
+screenshot and its controls file, and writes the players' READMEs' settings
+tables (English and Japanese), all from the guide; with --check it writes
+nothing and fails when any differs from what it would write."""
 import argparse
 import os
 import sys
@@ -15,6 +15,7 @@ FONT_SIZE = 22
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CONTROLS_FILE = "dialog-controls.json"
 MAP_FILE = "dialog-map.png"
+READMES = (os.path.join(REPO, "docs", "players.md"), os.path.join(REPO, "docs", "players.ja.md"))
 
 
 def caption_problems(dialog):
@@ -87,15 +88,17 @@ def main(argv=None):
                         help="the run command's screenshot; %s beside it says where the controls were, "
                              "and the map is written beside it as %s (default: docs/screenshot.png)"
                              % (CONTROLS_FILE, MAP_FILE))
-    parser.add_argument("--readme", default=os.path.join(REPO, "docs", "players.md"), help=argparse.SUPPRESS)
+    parser.add_argument("--readme", action="append", help=argparse.SUPPRESS)
     args = parser.parse_args(argv)
     folder = os.path.dirname(os.path.abspath(args.screenshot))
     map_path = os.path.join(folder, MAP_FILE)
     try:
         image, placed, typeface = make_map(args.screenshot, os.path.join(folder, CONTROLS_FILE))
-        with open(args.readme, encoding="utf-8") as file:
-            old_readme = file.read()
-        new_readme = readme.with_table(old_readme)
+        readmes = {}
+        for path in args.readme or READMES:
+            with open(path, encoding="utf-8") as file:
+                old = file.read()
+            readmes[path] = (old, readme.with_table(old, readme.language_of(path)))
     except (OSError, ValueError) as error:
         print("make-dialog-map: %s" % error, file=sys.stderr)
         return 1
@@ -104,16 +107,18 @@ def main(argv=None):
         stale = []
         if not same_pixels(image, map_path):
             stale.append("%s is not the map of the guide's labels" % map_path)
-        if new_readme != old_readme:
-            stale.append("%s's settings table is not the guide's" % args.readme)
+        for path, (old, new) in readmes.items():
+            if new != old:
+                stale.append("%s's settings table is not the guide's" % path)
         for sentence in stale:
             print("make-dialog-map: %s; run tools/make-dialog-map" % sentence, file=sys.stderr)
         return 1 if stale else 0
 
     image.save(map_path, optimize=True)
-    if new_readme != old_readme:
-        with open(args.readme, "w", encoding="utf-8") as file:
-            file.write(new_readme)
+    for path, (old, new) in readmes.items():
+        if new != old:
+            with open(path, "w", encoding="utf-8") as file:
+                file.write(new)
     print(map_path, flush=True)
     print("make-dialog-map: %s" % describe(placed, typeface), file=sys.stderr)
     return 0

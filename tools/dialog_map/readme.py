@@ -1,5 +1,6 @@
-"""The players' README's settings table, written from the guide, and its place
-in the README between two marker lines."""
+"""The players' READMEs' settings tables, written from the guide, and their
+place in each README between two marker lines. A README's language is in its
+name: players.md is English, players.ja.md Japanese."""
 from . import guide
 
 BEGIN = "<!-- settings-table: written by tools/make-dialog-map from tools/dialog_map/guide.py -->"
@@ -7,6 +8,8 @@ END = "<!-- /settings-table -->"
 
 HEADER = ("Caption in the dialog", "On the map", "What it asks of Marquell", "Key", "Value", "Default",
           "A stored number counts as")
+# The Japanese reader reads the dialog itself: no map's labels.
+HEADER_JA = ("ダイアログの表示", "意味", "キー", "値", "既定値", "保存済みの数値の扱い")
 
 
 def caption_of(setting):
@@ -18,20 +21,32 @@ def _row(cells):
     return "| " + " | ".join(cell.replace("|", "\\|") for cell in cells) + " |"
 
 
-def table():
-    """The Markdown table, one row per setting of the guide, as lines."""
-    lines = [_row(HEADER), "|" + "---|" * len(HEADER)]
+def language_of(path):
+    """"ja" for a README named NAME.ja.md, else "en"."""
+    return "ja" if path.endswith(".ja.md") else "en"
+
+
+def table(language="en"):
+    """The Markdown table in language, one row per setting of the guide, as lines."""
+    header = HEADER_JA if language == "ja" else HEADER
+    lines = [_row(header), "|" + "---|" * len(header)]
     for setting in guide.SETTINGS:
-        lines.append(_row((caption_of(setting), " / ".join(control.label for control in setting.controls),
-                           setting.meaning, setting.key, "`" + setting.value + "`", setting.default,
-                           setting.counts_as)))
+        value = "`" + setting.value + "`"
+        if language == "ja":
+            cells = (caption_of(setting), setting.ja.meaning, setting.key, value, setting.ja.default,
+                     setting.ja.counts_as)
+        else:
+            cells = (caption_of(setting), " / ".join(control.label for control in setting.controls),
+                     setting.meaning, setting.key, value, setting.default, setting.counts_as)
+        lines.append(_row(cells))
     return lines
 
 
-def with_table(readme):
-    """The README's text with the table between the marker lines written anew."""
+def with_table(readme, language="en"):
+    """The README's text with the table in its language between the marker
+    lines written anew."""
     lines = readme.split("\n")
     if lines.count(BEGIN) != 1 or lines.count(END) != 1 or lines.index(BEGIN) > lines.index(END):
         raise ValueError("the README needs the lines\n  %s\n  %s\nonce each, in that order" % (BEGIN, END))
     begin, end = lines.index(BEGIN), lines.index(END)
-    return "\n".join(lines[:begin + 1] + table() + lines[end:])
+    return "\n".join(lines[:begin + 1] + table(language) + lines[end:])

@@ -22,6 +22,8 @@ try:
 except ImportError:
     from locale import LC_CTYPE, Error as LocaleError, setlocale
 
+from ..player.language import _, ngettext
+
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Callable, Dict, Optional, Tuple
@@ -56,13 +58,15 @@ def japanese_environment(env: Dict[str, str], has_locale: Callable[[str], bool] 
                          ) -> Tuple[Dict[str, str], Optional[str]]:
     """The environment that gives Wine code page 932, and None where it
     keeps the player's own locale, and so the prefix's regional settings;
-    else why it cannot, for the player."""
+    else why it cannot, in sentences for the player."""
     env = dict(env)
     own = players_locale(env)
     if own.split(".")[0] in _NO_LOCALE:
-        why = ("your locale (%s) names no language, so Wine takes Japanese for them too; with a locale of your own "
-               "such as en_US.UTF-8 in LANG, and the locale ja_JP.UTF-8 on this system, they are kept"
-               % (own or "none is set"))
+        why = _("Your locale (%(locale)s) names no language, so Wine takes Japanese for them too; with a locale of "
+                "your own such as en_US.UTF-8 in LANG, and the locale ja_JP.UTF-8 on this system, they are kept.") % {
+            "locale": own} if own else _("No locale is set, so Wine takes Japanese for them too; with a locale of "
+                                         "your own such as en_US.UTF-8 in LANG, and the locale ja_JP.UTF-8 on this "
+                                         "system, they are kept.")
     else:
         missing = [name for name in (JAPANESE, own) if not has_locale(name)]
         if not missing:
@@ -70,8 +74,10 @@ def japanese_environment(env: Dict[str, str], has_locale: Callable[[str], bool] 
             env["LC_CTYPE"] = JAPANESE
             env["LC_MESSAGES"] = own
             return env, None
-        why = ("this system lacks the locale %s; with it they are kept (on Debian and Ubuntu: sudo "
-               "dpkg-reconfigure locales)" % " and ".join(missing))
+        why = ngettext("This system lacks the locale %(locales)s; with it they are kept (on Debian and Ubuntu: sudo "
+                       "dpkg-reconfigure locales).",
+                       "This system lacks the locales %(locales)s; with them they are kept (on Debian and Ubuntu: "
+                       "sudo dpkg-reconfigure locales).", len(missing)) % {"locales": _(", ").join(missing)}
     env["LC_ALL"] = JAPANESE
     return env, why
 

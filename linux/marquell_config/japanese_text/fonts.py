@@ -20,6 +20,8 @@ from __future__ import annotations
 
 from ..formats.wine_registry import REG_MULTI_SZ, REG_SZ, STRING_TYPES, Registry, Value
 
+from ..player.language import _
+
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import List, Optional, Tuple
@@ -78,13 +80,14 @@ class Plan:
             )
         return keys
 
-    def summary(self) -> str:
-        parts = []
+    def summary(self) -> List[str]:
+        """What it adds, in sentences for the player."""
+        said = []
         if self.faces:
-            parts.append("font replacements for " + ", ".join(self.faces))
+            said.append(_("It added font replacements for %(faces)s.") % {"faces": _(", ").join(self.faces)})
         if self.path is not None:
-            parts.append("Wine's fonts folder %s to the font path" % self.fonts_folder)
-        return " and ".join(parts)
+            said.append(_("It added Wine's fonts folder %(folder)s to the font path.") % {"folder": self.fonts_folder})
+        return said
 
 
 def windows_path(unix_path: str) -> str:
@@ -119,7 +122,7 @@ def plan(registry: Registry, fonts_folder: Optional[str], seen_as: Optional[str]
     seen_as the folder as the prefix's Windows programs see it (through
     drive Z: unless said)."""
     result = Plan()
-    result.faces = missing_faces(registry, [face for face, _ in FACES])
+    result.faces = missing_faces(registry, [face for face, _families in FACES])
     if fonts_folder is not None:
         folder = seen_as or windows_path(fonts_folder)
         fonts = registry.key(FONTS_KEY)

@@ -20,6 +20,7 @@ from ..wine.builds import SYSTEM, WineBuild
 from ..wine.drives import windows_path
 from ..wine.process import WineError, run_quietly
 from ..wine.registry_files import RegistryFiles
+from ..player.language import _, sentences
 from . import code_page, fonts
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -74,58 +75,57 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
         except (OSError, wine_registry.FormatError):
             registry = wine_registry.Registry()
     if locale_lost and code_page.regional_settings_locale(registry) not in (None, code_page.JAPANESE_LOCALE):
-        messages.info(
+        messages.info(sentences(_(
             "With the Japanese code page, Wine resets this prefix's regional settings (date and number formats, "
             "keyboard layouts) to Japanese ones, and the next program started under your own locale resets them "
-            "to its defaults: %s." % locale_lost
-        )
+            "to its defaults."), locale_lost))
     added = []
     plan = fonts.plan(registry, folder, seen_as)
     if not plan.empty:
         try:
             registry, summary = _apply(folder, seen_as, wine, env, scratch)
         except (WineError, PreparationError) as error:
-            messages.warn("The prefix %s could not be prepared for Japanese text (%s); opening the dialog anyway."
-                          % (prefix.path, error))
+            messages.warn(_("The prefix %(prefix)s could not be prepared for Japanese text (%(error)s); opening the "
+                            "dialog anyway.") % {"prefix": prefix.path, "error": error})
             return True
-        if summary:
-            added.append(summary)
+        added += summary
     problem = None
-    copied = ""
+    copied = None
     if not fonts.has_fitting_font(registry):
         copied, problem = _fitting_font_for(prefix, font)
         if copied:
             added.append(copied)
     if added:
-        messages.info("Prepared the Wine prefix %s for Japanese text: added %s." % (prefix.path, ", and ".join(added)))
+        messages.info(sentences(_("Prepared the Wine prefix %(prefix)s for Japanese text.") % {"prefix": prefix.path},
+                                *added))
     if problem:
         messages.warn(problem)
     return not plan.empty or bool(copied)
 
 
-def _fitting_font_for(prefix: Prefix, font: Optional[str]) -> Tuple[str, Optional[str]]:
+def _fitting_font_for(prefix: Prefix, font: Optional[str]) -> Tuple[Optional[str], Optional[str]]:
     """Unless the prefix's fonts folder holds a fitting font, copies font
     there: what was added, and what the player should know when nothing
-    was. (Its modules only for a prefix whose Wine lists no fitting font.)"""
+    was, in sentences. (Its modules only for a prefix whose Wine lists no
+    fitting font.)"""
     from .. import release
     from . import windows_fonts
 
     target_folder = windows_fonts.folder(prefix.path)
     if windows_fonts.fitting_file(target_folder) is not None:
-        return "", None
+        return None, None
     font = font or release.FONT
     if not os.path.isfile(font):
-        return "", (
-            "No Japanese font that fits Japanese dialogs whole is installed; some captions may be cut off. "
-            "Install Monapo, Ume P Gothic or Mona: on Debian and Ubuntu the package %s." % fonts.FITTING_PACKAGES
-        )
+        return None, _("No Japanese font that fits Japanese dialogs whole is installed; some captions may be cut off. "
+                       "Install Monapo, Ume P Gothic or Mona: on Debian and Ubuntu the package %(packages)s.") % {
+            "packages": fonts.FITTING_PACKAGES}
     try:
         copy = windows_fonts.copy_release_font(target_folder, font)
     except OSError as error:
-        return "", ("The font %s could not be copied into %s (%s); some captions may be cut off."
-                    % (font, target_folder, error.strerror or error))
-    return "the font %s, which fits Japanese dialogs whole, as C:\\windows\\Fonts\\%s" % (
-        windows_fonts.RELEASE_FAMILY, os.path.basename(copy)), None
+        return None, _("The font %(font)s could not be copied into %(folder)s (%(error)s); some captions may be cut "
+                       "off.") % {"font": font, "folder": target_folder, "error": error.strerror or error}
+    return _("It copied the font %(family)s, which fits Japanese dialogs whole, into the prefix as %(file)s.") % {
+        "family": windows_fonts.RELEASE_FAMILY, "file": "C:\\windows\\Fonts\\" + os.path.basename(copy)}, None
 
 
 def _export(wine: List[str], env: Dict[str, str], scratch: str) -> wine_registry.Registry:
@@ -138,13 +138,15 @@ def _export(wine: List[str], env: Dict[str, str], scratch: str) -> wine_registry
     try:
         return wine_registry.read_export(target, "HKEY_CURRENT_USER")
     except (wine_registry.FormatError, UnicodeDecodeError) as error:
-        raise PreparationError("what Wine's regedit exported of the font settings could not be read: %s" % error)
+        raise PreparationError(_("what Wine's regedit exported of the font settings could not be read: %(error)s") % {
+            "error": error})
 
 
 def _apply(folder: Optional[str], seen_as: Optional[str], wine: List[str], env: Dict[str, str],
-           scratch_parent: Optional[str]) -> Tuple[wine_registry.Registry, str]:
+           scratch_parent: Optional[str]) -> Tuple[wine_registry.Registry, List[str]]:
     """Imports what the live registry lacks; the registry read back, and
-    what was added ("" when nothing was lacking after all)."""
+    what was added, in sentences (none when nothing was lacking after
+    all)."""
     import tempfile  # only for the first start in a prefix
 
     if scratch_parent:
@@ -153,14 +155,15 @@ def _apply(folder: Optional[str], seen_as: Optional[str], wine: List[str], env: 
         live = _export(wine, env, scratch)
         fresh = fonts.plan(live, folder, seen_as)
         if fresh.empty:
-            return live, ""
+            return live, []
         with open(os.path.join(scratch, "prepare.reg"), "wb") as file:
             file.write(wine_registry.import_file(fresh.values()))
         run_quietly(wine + ["regedit", "/S", "prepare.reg"], env, scratch)
         after = _export(wine, env, scratch)
         lost = fonts.missing_faces(after, fresh.faces)
         if lost:
-            raise PreparationError("the replacement for %s did not reach the prefix" % ", ".join(lost))
+            raise PreparationError(_("the replacement for %(faces)s did not reach the prefix") % {
+                "faces": _(", ").join(lost)})
         if fresh.path is not None and fonts.plan(after, folder, seen_as).path is not None:
-            raise PreparationError("the font path did not reach the prefix")
+            raise PreparationError(_("the font path did not reach the prefix"))
         return after, fresh.summary()

@@ -14,6 +14,7 @@ import os
 from .. import release
 from ..host import write_whole
 from ..player.commands import launcher_command
+from ..player.language import _, sentences
 from ..formats import desktop_entry
 from .folders import why_it_does_not_last
 
@@ -78,9 +79,9 @@ def _unfit_for_an_entry(path: str) -> Optional[str]:
     try:
         path.encode("utf-8")
     except UnicodeEncodeError:
-        return "its path %r is not UTF-8 text, which a desktop entry must be" % path
+        return _("Its path %(path)r is not UTF-8 text, which a desktop entry must be.") % {"path": path}
     if any(ord(character) < 32 and character not in "\n\t\r" or character == "\x7f" for character in path):
-        return "its path %r holds a control character, which a desktop entry cannot hold" % path
+        return _("Its path %(path)r holds a control character, which a desktop entry cannot hold.") % {"path": path}
     return None
 
 
@@ -148,32 +149,33 @@ def _touch_theme(data: str) -> None:
 def add(env: Dict[str, str], home: Home, messages: Messages) -> int:
     folder = os.path.realpath(release.FOLDER)
     launcher = os.path.join(folder, ENTRY_POINT)
-    unpack = ("Unpack the zip into a folder of its own first (for example ~/Games/MarquellConfig), then run "
-              "%s --add-to-menu from there. Nothing was written." % ENTRY_POINT)
+    unpack = _("Unpack the zip into a folder of its own first (for example ~/Games/MarquellConfig), then run "
+               "%(entry_point)s --add-to-menu from there. Nothing was written.") % {"entry_point": ENTRY_POINT}
     if not os.path.isfile(launcher):
-        messages.refuse("The launcher's entry point %s is missing. %s" % (launcher, unpack))
+        messages.refuse(sentences(_("The launcher's entry point %(launcher)s is missing.") % {"launcher": launcher},
+                                  unpack))
         return 1
     passing = why_it_does_not_last([folder], env, home)
     if passing is not None:
-        messages.refuse("The launcher cannot be added to the menu from here: %s, which does not last, and the "
-                        "menu entry would then start nothing. %s" % (passing, unpack))
+        messages.refuse(sentences(_("The launcher cannot be added to the menu from here."), passing,
+                                  _("The menu entry would soon start nothing."), unpack))
         return 1
     unfit = _unfit_for_an_entry(launcher)
     if unfit is not None:
-        messages.refuse("The launcher cannot be added to the menu from here: %s. Move the folder to one whose "
-                        "name has none. Nothing was written." % unfit)
+        messages.refuse(sentences(_("The launcher cannot be added to the menu from here."), unfit,
+                                  _("Move the folder to one whose name has none. Nothing was written.")))
         return 1
     icons = release_icons(folder)
     if not icons:
-        messages.refuse("The program's icons (icons/ beside the launcher) are missing. %s" % unpack)
+        messages.refuse(sentences(_("The program's icons (icons/ beside the launcher) are missing."), unpack))
         return 1
 
     data = home.data
     entry = os.path.join(data, "applications", NAME + ".desktop")
     old = _read(entry)
     if old is not None and not _written_here(old):
-        messages.refuse("%s is there already, and %s --add-to-menu did not write it; it was left as it is. "
-                        "Nothing was written." % (entry, ENTRY_POINT))
+        messages.refuse(_("%(entry)s is there already, and %(entry_point)s --add-to-menu did not write it; it was "
+                          "left as it is. Nothing was written.") % {"entry": entry, "entry_point": ENTRY_POINT})
         return 1
     ours = _recorded(old, ICONS_KEY)
     made = _recorded(old, FOLDERS_KEY)  # by an earlier --add-to-menu
@@ -183,8 +185,9 @@ def add(env: Dict[str, str], home: Home, messages: Messages) -> int:
             content = file.read()
         target = os.path.join(data, "icons", relative)
         if os.path.exists(target) and target not in ours and not _same_content(target, content):
-            messages.refuse("The icon %s is there already, and %s --add-to-menu did not write it; it was left as "
-                            "it is. Nothing was written." % (target, ENTRY_POINT))
+            messages.refuse(_("The icon %(icon)s is there already, and %(entry_point)s --add-to-menu did not write it; "
+                              "it was left as it is. Nothing was written.") % {"icon": target,
+                                                                               "entry_point": ENTRY_POINT})
             return 1
         contents.append((target, content))
 
@@ -201,12 +204,15 @@ def add(env: Dict[str, str], home: Home, messages: Messages) -> int:
                     0o644)
     except OSError as error:
         _undo([path for path in wrote if path not in ours], new_folders)
-        messages.refuse("Could not write the menu entry: %s. Nothing was left written." % error)
+        messages.refuse(_("Could not write the menu entry: %(error)s. Nothing was left written.") % {"error": error})
         return 1
     _touch_theme(data)
-    messages.tell("Added %s to your desktop's menu: wrote %s, which starts %s, and the icon %s. To take it out "
-                  "again: %s --remove-from-menu" % (TITLE, entry, launcher, ", ".join(wrote) or "(already there)",
-                                                     launcher_command(launcher)))
+    values = {"title": TITLE, "entry": entry, "launcher": launcher, "icons": _(", ").join(wrote),
+              "command": launcher_command(launcher)}
+    messages.tell((_("Added %(title)s to your desktop's menu: wrote %(entry)s, which starts %(launcher)s, and the "
+                     "icon %(icons)s. To take it out again: %(command)s --remove-from-menu") if wrote else
+                   _("Added %(title)s to your desktop's menu: wrote %(entry)s, which starts %(launcher)s; its icon "
+                     "was there already. To take it out again: %(command)s --remove-from-menu")) % values)
     return 0
 
 
@@ -215,12 +221,12 @@ def remove(home: Home, messages: Messages) -> int:
     entry = os.path.join(data, "applications", NAME + ".desktop")
     keys = _read(entry)
     if keys is None:
-        messages.tell("There is no menu entry of %s to remove (%s is not there); nothing was removed."
-                      % (TITLE, entry))
+        messages.tell(_("There is no menu entry of %(title)s to remove (%(entry)s is not there); nothing was "
+                        "removed.") % {"title": TITLE, "entry": entry})
         return 0
     if not _written_here(keys):
-        messages.refuse("%s was not written by %s --add-to-menu; it was left as it is, and nothing was removed."
-                        % (entry, ENTRY_POINT))
+        messages.refuse(_("%(entry)s was not written by %(entry_point)s --add-to-menu; it was left as it is, and "
+                          "nothing was removed.") % {"entry": entry, "entry_point": ENTRY_POINT})
         return 1
     removed = [entry]
     try:
@@ -231,7 +237,7 @@ def remove(home: Home, messages: Messages) -> int:
                 os.remove(icon)
                 removed.append(icon)
     except OSError as error:
-        messages.refuse("Could not remove the menu entry: %s." % error)
+        messages.refuse(_("Could not remove the menu entry: %(error)s.") % {"error": error})
         return 1
     for folder in reversed(_recorded(keys, FOLDERS_KEY)):
         try:
@@ -240,5 +246,6 @@ def remove(home: Home, messages: Messages) -> int:
         except OSError:
             pass
     _touch_theme(data)
-    messages.tell("Removed %s from your desktop's menu: deleted %s." % (TITLE, ", ".join(removed)))
+    messages.tell(_("Removed %(title)s from your desktop's menu: deleted %(files)s.") % {
+        "title": TITLE, "files": _(", ").join(removed)})
     return 0

@@ -6,6 +6,8 @@ from __future__ import annotations
 
 import os
 
+from ..player.language import N_, _
+
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, List, Optional, Tuple
@@ -14,17 +16,17 @@ if TYPE_CHECKING:
 
 
 def _passing(env: Dict[str, str], home: Home) -> List[Tuple[str, str]]:
-    """The folders whose contents do not last, each with what it is."""
+    """The folders whose contents do not last, each with what it is (for
+    the player, to translate)."""
     folders = [
-        ("/tmp", "the system's folder for temporary files, where archive tools such as Ark put what they "
-                 "open from an archive"),
-        ("/var/tmp", "the system's folder for temporary files"),
-        ("/dev/shm", "the shared-memory folder, emptied at every start of the system"),
-        (home.cache,
-         "your cache folder (XDG_CACHE_HOME), whose contents may be deleted at any time"),
+        ("/tmp", N_("the system's folder for temporary files, where archive tools such as Ark put what they open "
+                    "from an archive")),
+        ("/var/tmp", N_("the system's folder for temporary files")),
+        ("/dev/shm", N_("the shared-memory folder, emptied at every start of the system")),
+        (home.cache, N_("your cache folder (XDG_CACHE_HOME), whose contents may be deleted at any time")),
     ]
     if os.path.isabs(env.get("TMPDIR", "")):
-        folders.append((env["TMPDIR"], "your folder for temporary files (TMPDIR)"))
+        folders.append((env["TMPDIR"], N_("your folder for temporary files (TMPDIR)")))
     # The session's run-time folder, which systemd's /run/user/UID is when
     # unset; the document portal of sandboxed (Flatpak) file managers and
     # GVfs' views into archives lie there. Not /run itself: removable
@@ -32,7 +34,7 @@ def _passing(env: Dict[str, str], home: Home) -> List[Tuple[str, str]]:
     runtime = env.get("XDG_RUNTIME_DIR", "")
     if not os.path.isabs(runtime):
         runtime = "/run/user/%d" % os.getuid()
-    folders.append((runtime, "your session's run-time folder (XDG_RUNTIME_DIR), removed when you log out"))
+    folders.append((runtime, N_("your session's run-time folder (XDG_RUNTIME_DIR), removed when you log out")))
     return folders
 
 
@@ -53,15 +55,18 @@ def _archive_scratch(path: str) -> Optional[str]:
 
 def why_it_does_not_last(paths: List[str], env: Dict[str, str], home: Home) -> Optional[str]:
     """Why a file at any of paths (the launcher as started, its real
-    folder) will not stay where it is, or None."""
+    folder) will not stay where it is, in a sentence for the player, or
+    None."""
     for path in paths:
         scratch = _archive_scratch(path)
         if scratch is not None:
-            return "%s lies in %s, the scratch folder of File Roller for an archive it has open" % (path, scratch)
+            return _("%(path)s lies in %(folder)s, the scratch folder of File Roller for an archive it has open, "
+                     "which does not last.") % {"path": path, "folder": scratch}
     for path in paths:
         for folder, what in _passing(env, home):
             # Both as written and through the links in it (/tmp may be one).
             for form in dict.fromkeys((os.path.normpath(folder), os.path.realpath(folder))):
                 if _below(path, form):
-                    return "%s lies in %s, %s" % (path, form, what)
+                    return _("%(path)s lies in %(folder)s, %(what)s, which does not last.") % {
+                        "path": path, "folder": form, "what": _(what)}
     return None

@@ -13,6 +13,8 @@ try:
 except ImportError:
     import socket as sockets  # type: ignore[no-redef]
 
+from .language import _
+
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, Optional, Tuple, Union
@@ -53,11 +55,11 @@ def problem(env: Dict[str, str]) -> Optional[str]:
     display = env.get("DISPLAY", "")
     if not display:
         if env.get("WAYLAND_DISPLAY"):
-            return (
-                "Wine needs an X display, and only a Wayland one is there (DISPLAY is not set). "
-                "Start it from a desktop session with XWayland, which sets DISPLAY."
-            )
-        return "There is no display to show the dialog on (DISPLAY is not set). Start it from your desktop session."
+            return _("Wine needs an X display, and only a Wayland one is there (DISPLAY is not set). Start it from a "
+                     "desktop session with XWayland, which sets DISPLAY.")
+        return _("There is no display to show the dialog on (DISPLAY is not set). Start it from your desktop "
+                 "session.")
     if not reachable(display):
-        return "The display %s (DISPLAY) does not answer. Start it from your desktop session." % display
+        return _("The display %(display)s (DISPLAY) does not answer. Start it from your desktop session.") % {
+            "display": display}
     return None

@@ -23,12 +23,16 @@ import os
 import sys
 
 from ..host import which
+from .language import N_, _
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, List, Optional, Sequence, TextIO, Tuple
 
 TITLE = "MarquellConfig"
+# xmessage's window titles, the only way it says what kind a message is.
+_XMESSAGE_TITLES = {"info": N_("MarquellConfig: info"), "warning": N_("MarquellConfig: warning"),
+                    "error": N_("MarquellConfig: error"), "question": N_("MarquellConfig: question")}
 
 
 class Cancelled(Exception):
@@ -96,12 +100,12 @@ class Messages:
                 command += [value, "%s (%s)" % (value, description), "on" if index == 0 else "off"]
         else:
             command = self.tool + ["--list", "--radiolist", "--title", TITLE, "--text", text, "--width", "800",
-                                   "--height", "300", "--column", "", "--column", "Prefix", "--column", "Kept by",
+                                   "--height", "300", "--column", "", "--column", _("Prefix"), "--column", _("Kept by"),
                                    "--print-column", "2"]
             for index, (value, description) in enumerate(options):
                 command += ["TRUE" if index == 0 else "FALSE", value, description]
-        values = [value for value, _ in options]
-        for _ in range(3):
+        values = [value for value, _description in options]
+        for _attempt in range(3):
             answer = _ask(command)
             if answer is None:
                 return None  # the tool did not run as it should
@@ -128,7 +132,8 @@ class Messages:
             option = {"info": "--msgbox", "warning": "--sorry", "error": "--error"}[kind]
             _run(self.tool + ["--title", TITLE, option, text])
         elif name == "xmessage":
-            _ask(self.tool + _xmessage_options(kind) + ["-buttons", "OK:0", "-default", "OK", _wrapped(text)],
+            ok = _button(_("OK"))
+            _ask(self.tool + _xmessage_options(kind) + ["-buttons", ok + ":0", "-default", ok, _wrapped(text)],
                  _xmessage_environment())
         else:
             _run(self.tool + ["--" + kind, "--title", TITLE, "--no-markup", "--width", "600", "--text", text])
@@ -167,7 +172,7 @@ def _xmessage_options(kind: str) -> List[str]:
     options = []
     for resource in _XMESSAGE_RESOURCES:
         options += ["-xrm", resource]
-    return options + ["-title", "%s: %s" % (TITLE, kind), "-center"]
+    return options + ["-title", _(_XMESSAGE_TITLES[kind]), "-center"]
 
 
 def _xmessage_environment() -> Dict[str, str]:

@@ -5,6 +5,7 @@ prefix."""
 from __future__ import annotations
 
 from .commands import with_prefix
+from .language import _, sentences
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -27,36 +28,46 @@ class Refusal:
 
 def _no_build_of_its_own(prefix: Prefix, stamp: Optional[str], system: Optional[WineBuild], launcher: str,
                          advice: Optional[str]) -> str:
-    game = ' (the game "%(game)s")' % {"game": prefix.title} if prefix.title else ""
-    if stamp:
-        why = "its .update-timestamp (%(stamp)s) matches none of the Wine builds found here" % {"stamp": stamp}
+    values = {"prefix": prefix.path, "launcher": prefix.game_launcher, "game": prefix.title, "stamp": stamp}
+    if stamp and prefix.title:
+        why = _("The Wine prefix %(prefix)s belongs to %(launcher)s (the game \"%(game)s\"), and its "
+                ".update-timestamp (%(stamp)s) matches none of the Wine builds found here, so it was set up by a "
+                "Wine build that is not here; another Wine would update the prefix before starting anything in it, "
+                "and the game may not run the same afterwards.")
+    elif stamp:
+        why = _("The Wine prefix %(prefix)s belongs to %(launcher)s, and its .update-timestamp (%(stamp)s) matches "
+                "none of the Wine builds found here, so it was set up by a Wine build that is not here; another Wine "
+                "would update the prefix before starting anything in it, and the game may not run the same "
+                "afterwards.")
+    elif prefix.title:
+        why = _("The Wine prefix %(prefix)s belongs to %(launcher)s (the game \"%(game)s\"), and it does not say "
+                "which Wine build set it up (it has no .update-timestamp), so it was set up by a Wine build that is "
+                "not here; another Wine would update the prefix before starting anything in it, and the game may "
+                "not run the same afterwards.")
     else:
-        why = "it does not say which Wine build set it up (it has no .update-timestamp)"
-    last = ""
+        why = _("The Wine prefix %(prefix)s belongs to %(launcher)s, and it does not say which Wine build set it up "
+                "(it has no .update-timestamp), so it was set up by a Wine build that is not here; another Wine "
+                "would update the prefix before starting anything in it, and the game may not run the same "
+                "afterwards.")
+    named = None
     if prefix.wanted_builds:
-        last = " %(launcher)s names %(builds)s for it." % {
+        named = _("%(launcher)s names %(builds)s for it.") % {
             "launcher": prefix.game_launcher, "builds": ", ".join('"%s"' % name for name in prefix.wanted_builds)}
-    anyway = ""
+    anyway = None
     if system is not None:
-        anyway = (" To let the Wine on your PATH (%(wine)s) update the prefix and run it anyway, name the prefix: "
-                  "%(command)s" % {"wine": system.command, "command": with_prefix(prefix.path, launcher)})
-    return (
-        "The Wine prefix %(prefix)s belongs to %(launcher)s%(game)s, and %(why)s, so it was set up by a Wine build "
-        "that is not here; another Wine would update the prefix before starting anything in it, and the game may "
-        "not run the same afterwards.%(last)s Nothing was changed. %(advice)s%(anyway)s"
-        % {"prefix": prefix.path, "launcher": prefix.game_launcher, "game": game, "why": why, "last": last,
-           "advice": advice or "", "anyway": anyway}
-    )
+        anyway = _("To let the Wine on your PATH (%(wine)s) update the prefix and run it anyway, name the prefix: "
+                   "%(command)s") % {"wine": system.command, "command": with_prefix(prefix.path, launcher)}
+    # What happened, then what to do, each a paragraph of its own.
+    return "\n\n".join(part for part in (sentences(why % values, named, _("Nothing was changed.")), advice, anyway)
+                       if part)
 
 
 def no_wine(prefix: Prefix, stamp: Optional[str], system: Optional[WineBuild], launcher: str,
             advice: Optional[str] = None) -> str:
     """Why no Wine runs the prefix, and what the player can do; system is
     the Wine on the PATH, if there is one; advice, what the prefix's game
-    launcher's source says a player can do."""
+    launcher's source says a player can do (in the player's language)."""
     if prefix.game_launcher is None or (system is None and not prefix.exists):
-        return (
-            "Wine is not installed here (no wine on the PATH). Install it, for example on Debian or Ubuntu with: "
-            "sudo apt install wine wine64 (and wine32:i386 for 32-bit prefixes)."
-        )
+        return _("Wine is not installed here (no wine on the PATH). Install it, for example on Debian or Ubuntu "
+                 "with: sudo apt install wine wine64 (and wine32:i386 for 32-bit prefixes).")
     return _no_build_of_its_own(prefix, stamp, system, launcher, advice)

@@ -18,6 +18,7 @@ import os
 from ..host import listdir
 from ..wine.builds import SYSTEM, WineBuild, builds_below
 from ..wine.prefix import Prefix, prefix_inside, prefixes_in
+from ..player.language import N_
 from . import Source
 from .settings_files import read_yaml, string
 
@@ -30,8 +31,8 @@ if TYPE_CHECKING:
 
 class Bottles(Source):
     NAME = "Bottles"
-    ADVICE = ("Run a program once in that bottle from Bottles, so that its runner sets the prefix up, then run "
-              "this again; or install that runner again in Bottles' preferences.")
+    ADVICE = N_("Run a program once in that bottle from Bottles, so that its runner sets the prefix up, then run "
+                "this again; or install that runner again in Bottles' preferences.")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)

@@ -6,6 +6,7 @@ from __future__ import annotations
 
 from ..wine.builds import WineBuild, build_in
 from ..wine.prefix import Prefix, prefixes_in
+from ..player.language import N_
 from . import Source
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -15,7 +16,7 @@ if TYPE_CHECKING:
 
 class CrossOver(Source):
     NAME = "CrossOver"
-    ADVICE = "Start a program once in that bottle from CrossOver, then run this again."
+    ADVICE = N_("Start a program once in that bottle from CrossOver, then run this again.")
 
     def prefixes(self) -> Iterator[Prefix]:
         for name, path in prefixes_in(self.home.join(".cxoffice")):

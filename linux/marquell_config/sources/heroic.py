@@ -22,6 +22,7 @@ import os
 from ..host import listdir
 from ..wine.builds import WineBuild, builds_below
 from ..wine.prefix import Prefix, prefix_inside, prefixes_in
+from ..player.language import N_
 from . import Source
 from .settings_files import load_json, mapping, read_json, string
 
@@ -34,8 +35,8 @@ if TYPE_CHECKING:
 
 class Heroic(Source):
     NAME = "Heroic"
-    ADVICE = ("Start the game once from Heroic, so that its Wine or Proton sets the prefix up, then run this "
-              "again; or install that version again in Heroic's Wine Manager.")
+    ADVICE = N_("Start the game once from Heroic, so that its Wine or Proton sets the prefix up, then run this "
+                "again; or install that version again in Heroic's Wine Manager.")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)

@@ -35,6 +35,7 @@ import os
 from ..host import listdir
 from ..wine.builds import WineBuild, builds_below
 from ..wine.prefix import Prefix, prefix_inside, prefixes_in
+from ..player.language import N_, _
 from . import Source
 from .settings_files import mapping, read_yaml, string
 
@@ -74,8 +75,8 @@ class Installation:
 
 class Lutris(Source):
     NAME = "Lutris"
-    ADVICE = ("Start the game once from Lutris, so that its Wine runner sets the prefix up, then run this again; "
-              "or install that runner again in Lutris (Manage runners: Wine).")
+    ADVICE = N_("Start the game once from Lutris, so that its Wine runner sets the prefix up, then run this again; "
+                "or install that runner again in Lutris (Manage runners: Wine).")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)
@@ -151,7 +152,8 @@ class Lutris(Source):
             finally:
                 connection.close()  # a connection's with-block ends its transaction, not the connection
         except sqlite3.Error as error:
-            self.problems.append("Lutris' library %s could not be read (%s)." % (path, error))
+            self.problems.append(_("Lutris' library %(file)s could not be read (%(error)s).") % {"file": path,
+                                                                                               "error": error})
             return None
         return [dict(zip(columns, row)) for row in rows]
 

@@ -10,6 +10,7 @@ import os
 
 from ..wine.builds import SYSTEM, WineBuild, builds_below
 from ..wine.prefix import Prefix, prefixes_in
+from ..player.language import N_
 from . import Source
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -35,8 +36,8 @@ def settings(prefix: str) -> Dict[str, str]:
 
 class PlayOnLinux(Source):
     NAME = "PlayOnLinux"
-    ADVICE = ("Start the program once from PlayOnLinux, so that its Wine version sets the prefix up, then run "
-              "this again; or install that Wine version again in PlayOnLinux.")
+    ADVICE = N_("Start the program once from PlayOnLinux, so that its Wine version sets the prefix up, then run "
+                "this again; or install that Wine version again in PlayOnLinux.")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)

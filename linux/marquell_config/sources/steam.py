@@ -47,6 +47,7 @@ from ..formats import steam_vdf
 from ..host import listdir
 from ..wine.builds import WineBuild, build_in
 from ..wine.prefix import Prefix, is_prefix
+from ..player.language import N_, _, ngettext
 from . import Source
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -111,8 +112,8 @@ class Steam(Source):
     """The Steam installations of one home, read once."""
 
     NAME = "Steam"
-    ADVICE = ("Start the game once from Steam, so that its Proton sets the prefix up, then run this again; or "
-              "install that Proton again in Steam.")
+    ADVICE = N_("Start the game once from Steam, so that its Proton sets the prefix up, then run this again; or "
+                "install that Proton again in Steam.")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)
@@ -151,8 +152,8 @@ class Steam(Source):
                     else:
                         missing.setdefault(listed)
             self._libraries = list(seen)
-            self.missing += ["The Steam library %(library)s, which Steam lists, is not there; if it is on a drive, "
-                             "plug the drive in (or mount it) and start this again." % {"library": library}
+            self.missing += [_("The Steam library %(library)s, which Steam lists, is not there; if it is on a "
+                               "drive, plug the drive in (or mount it) and start this again.") % {"library": library}
                              for library in missing if os.path.realpath(existing_path(library)) not in seen]
         return self._libraries
 
@@ -186,8 +187,12 @@ class Steam(Source):
                 if key.isdigit() and listed:
                     found.append(self._as_seen_from_here(root, listed))
         if failed and not read:
-            self.problems.append("Steam's list of its libraries %s could not be read, so the games' prefixes in "
-                                 "its other libraries may have been missed." % " and ".join(failed))
+            # Translators: ", " is what goes between the names of files in a list.
+            self.problems.append(ngettext(
+                "Steam's list of its libraries %(files)s could not be read, so the games' prefixes in its other "
+                "libraries may have been missed.",
+                "Steam's lists of its libraries %(files)s could not be read, so the games' prefixes in its other "
+                "libraries may have been missed.", len(failed)) % {"files": _(", ").join(failed)})
         return found
 
     def _as_seen_from_here(self, root: str, path: str) -> str:
@@ -252,7 +257,7 @@ class Steam(Source):
                     except (OSError, binary_vdf.FormatError):
                         continue
                     entries = shortcuts.block("shortcuts")
-                    for _, entry in entries.items if entries is not None else ():
+                    for _key, entry in entries.items if entries is not None else ():
                         if isinstance(entry, binary_vdf.Block):
                             name = entry.string("AppName")
                             app = _shortcut_app(entry, name)
@@ -299,7 +304,7 @@ class Steam(Source):
             try:
                 with open(os.path.join(root, "logs", "compat_log.txt"), encoding="utf-8", errors="replace") as log:
                     for line in log:
-                        _, found, rest = line.partition("Registering tool ")
+                        _before, found, rest = line.partition("Registering tool ")
                         name, comma, app = rest.partition(", AppID ")
                         if found and comma and app.strip().isdigit():
                             tools.setdefault(name.strip(), app.strip())

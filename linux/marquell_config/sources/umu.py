@@ -23,6 +23,7 @@ from __future__ import annotations
 import os
 
 from ..wine.prefix import Prefix, prefixes_in
+from ..player.language import N_
 from . import Source
 from .steam import proton_that_set_up, tools_in
 
@@ -35,9 +36,9 @@ if TYPE_CHECKING:
 
 class Umu(Source):
     NAME = "umu"
-    ADVICE = ("Start the game once with umu-run, or from the game launcher that runs it through umu (such as Lutris "
-              "or Heroic), so that its Proton sets the prefix up, then run this again; or install that Proton "
-              "again.")
+    ADVICE = N_("Start the game once with umu-run, or from the game launcher that runs it through umu (such as Lutris "
+                "or Heroic), so that its Proton sets the prefix up, then run this again; or install that Proton "
+                "again.")
 
     def prefixes_folder(self) -> str:
         return self.home.join("Games", "umu")

@@ -13,6 +13,7 @@ from __future__ import annotations
 
 import os
 
+from ..player.language import N_, PluralText, Text
 from .builds import SYSTEM, WineBuild
 from .prefix import Prefix, update_stamp
 
@@ -30,9 +31,9 @@ class BuildChoice:
     stamp (None for a new prefix or one without .update-timestamp), whether
     the build updates the prefix before it runs anything there (the Wine on
     the PATH for a prefix that another Wine set up), and why it was chosen,
-    in words for the player."""
+    in a sentence for the player."""
 
-    def __init__(self, build: Optional[WineBuild], stamp: Optional[str], why: str,
+    def __init__(self, build: Optional[WineBuild], stamp: Optional[str], why: Text,
                  updates_prefix: bool = False) -> None:
         self.build = build
         self.stamp = stamp
@@ -65,40 +66,31 @@ class _Candidate:
 
 
 # Among builds that may run the prefix, best first: each tie-break is a
-# rule for the player and a key, smaller is better; a later one counts only
-# where all before it are equal.
+# rule for the player (why the build chosen is the best) and a key, smaller
+# is better; a later one counts only where all before it are equal.
 TIE_BREAKS: Tuple[Tuple[str, Callable[[_Candidate], int]], ...] = (
-    ("the first build that the prefix's game launcher names for it", lambda candidate: candidate.hint),
-    ("one of the prefix's game launcher's own builds", lambda candidate: 0 if candidate.own else 1),
-    ("the Wine that \"wine\" starts on the PATH", lambda candidate: 0 if candidate.build.command else 1),
-    ("the build found first", lambda candidate: candidate.index),
+    (N_("it is the first that the prefix's game launcher names for it"), lambda candidate: candidate.hint),
+    (N_("it is one of the prefix's game launcher's own"), lambda candidate: 0 if candidate.own else 1),
+    (N_("it is the Wine that \"wine\" starts on the PATH"), lambda candidate: 0 if candidate.build.command else 1),
+    (N_("it was found first"), lambda candidate: candidate.index),
 )
 
 
 def _key(candidate: _Candidate) -> Tuple[int, ...]:
-    return tuple(key(candidate) for _, key in TIE_BREAKS)
+    return tuple(key(candidate) for _rule, key in TIE_BREAKS)
 
 
-def best(builds: Sequence[WineBuild], prefix: Prefix) -> Tuple[Optional[WineBuild], str]:
+def best(builds: Sequence[WineBuild], prefix: Prefix) -> Tuple[Optional[WineBuild], Optional[Text]]:
     """The best of builds for prefix, and the tie-break that chose it
-    ("" where there was one build alone)."""
+    (None where there was one build alone)."""
     if not builds:
-        return None, ""
+        return None, None
     candidates = sorted((_Candidate(build, prefix, index) for index, build in enumerate(builds)), key=_key)
     if len(candidates) == 1:
-        return candidates[0].build, ""
+        return candidates[0].build, None
     first, second = _key(candidates[0]), _key(candidates[1])
-    rule = next(name for (name, _), mine, theirs in zip(TIE_BREAKS, first, second) if mine != theirs)
-    return candidates[0].build, rule
-
-
-def _among(count: int, rule: str, which: str) -> str:
-    """Why the best of count builds was chosen, by the tie-break rule
-    ("" for a build alone); which says what the builds are."""
-    if not rule:
-        return "as the only build here %(which)s" % {"which": which}
-    return "chosen among the %(count)d builds here %(which)s as %(rule)s" % {"count": count, "which": which,
-                                                                            "rule": rule}
+    rule = next(name for (name, _key), mine, theirs in zip(TIE_BREAKS, first, second) if mine != theirs)
+    return candidates[0].build, Text(rule)
 
 
 def choose_build(prefix: Prefix, named: bool, builds: Builds, system: Optional[WineBuild]) -> BuildChoice:
@@ -109,7 +101,7 @@ def choose_build(prefix: Prefix, named: bool, builds: Builds, system: Optional[W
     Other owners' builds are listed only where those of the prefix's own
     may not be enough (a plain Wine prefix never needs a game launcher's)."""
     if not prefix.exists:
-        return BuildChoice(system, None, "a new prefix, which the Wine on the PATH makes")
+        return BuildChoice(system, None, Text("The prefix is a new one, which the Wine on the PATH makes."))
     stamp = update_stamp(prefix.path)
     if stamp == "disable":
         # Wine never updates such a prefix: the game launcher's own build
@@ -118,15 +110,26 @@ def choose_build(prefix: Prefix, named: bool, builds: Builds, system: Optional[W
             if prefix.wanted_builds else []
         found, rule = best(hinted, prefix)
         if found is not None:
-            return BuildChoice(found, stamp, "Wine never updates this prefix, and its game launcher names this build, "
-                                             + _among(len(hinted), rule, "that it names"))
+            return BuildChoice(found, stamp, Text(
+                "Wine never updates this prefix, and this is the one build here that its game launcher names for "
+                "it.") if rule is None else PluralText(
+                "Wine never updates this prefix, and of the %(count)d build here that its game launcher names for "
+                "it, %(rule)s.",
+                "Wine never updates this prefix, and of the %(count)d builds here that its game launcher names for "
+                "it, %(rule)s.", count=len(hinted), rule=rule))
         if system is not None:
-            return BuildChoice(system, stamp, "Wine never updates this prefix, and its game launcher names no build "
-                                              "here, so the Wine on the PATH")
+            return BuildChoice(system, stamp, Text(
+                "Wine never updates this prefix, and its game launcher names no build here, so the Wine on the PATH "
+                "runs it."))
         everything = builds(None)
         found, rule = best(everything, prefix)
-        return BuildChoice(found, stamp, "Wine never updates this prefix, and there is no Wine on the PATH, so the "
-                                         "build " + _among(len(everything), rule, "there is"))
+        return BuildChoice(found, stamp, Text(
+            "Wine never updates this prefix, its game launcher names no build here and there is no Wine on the PATH, "
+            "so the one build here runs it.") if rule is None else PluralText(
+            "Wine never updates this prefix, its game launcher names no build here and there is no Wine on the PATH; "
+            "of the %(count)d build here, %(rule)s.",
+            "Wine never updates this prefix, its game launcher names no build here and there is no Wine on the PATH; "
+            "of the %(count)d builds here, %(rule)s.", count=len(everything), rule=rule))
     if stamp:
         if not prefix.wanted_builds:
             # Where the prefix's game launcher names no build, one of that
@@ -136,24 +139,44 @@ def choose_build(prefix: Prefix, named: bool, builds: Builds, system: Optional[W
             own = [build for build in builds(owner) if build.stamp() == stamp]
             found, rule = best(own, prefix)
             if found is not None:
-                whose = "the system's Wine builds" if owner == SYSTEM else "%s's own builds" % owner
-                if rule:
-                    why = ("the build that set the prefix up, chosen among the %(count)d of %(whose)s whose "
-                           "wine.inf carries its stamp as %(rule)s" % {"count": len(own), "whose": whose,
-                                                                      "rule": rule})
-                else:
-                    why = ("the build that set the prefix up, as %(rule)s: the only one of %(whose)s whose "
-                           "wine.inf carries its stamp, and those come first, so no other was looked at"
-                           % {"rule": TIE_BREAKS[1][0], "whose": whose})
-                return BuildChoice(found, stamp, why)
+                return BuildChoice(found, stamp, _own_build(owner, len(own), rule))
         stamped = [build for build in builds(None) if build.stamp() == stamp]
         found, rule = best(stamped, prefix)
         if found is not None:
-            return BuildChoice(found, stamp, "the build that set the prefix up, "
-                                             + _among(len(stamped), rule, "whose wine.inf carries its stamp"))
+            return BuildChoice(found, stamp, Text(
+                "It set the prefix up: it is the only build here whose wine.inf carries the prefix's stamp.")
+                if rule is None else PluralText(
+                "It set the prefix up: of the %(count)d build here whose wine.inf carries the prefix's stamp, "
+                "%(rule)s.",
+                "It set the prefix up: of the %(count)d builds here whose wine.inf carries the prefix's stamp, "
+                "%(rule)s.", count=len(stamped), rule=rule))
     if prefix.game_launcher is None or named:
-        return BuildChoice(system, stamp, "no build here set the prefix up, and the prefix is %(whose)s, so the Wine "
-                                          "on the PATH, as plain wine would" % {
-                                              "whose": "named in WINEPREFIX" if named else "plain Wine's"},
-                           updates_prefix=system is not None)
-    return BuildChoice(None, stamp, "no build here set the prefix up")
+        why = Text("No build here set the prefix up, and you named the prefix in WINEPREFIX, so the Wine on the PATH "
+                   "runs it, as plain wine would.") if named else Text(
+            "No build here set the prefix up, and the prefix is plain Wine's, so the Wine on the PATH runs it, as "
+            "plain wine would.")
+        return BuildChoice(system, stamp, why, updates_prefix=system is not None)
+    return BuildChoice(None, stamp, Text("No build here set the prefix up."))
+
+
+def _own_build(owner: str, count: int, rule: Optional[Text]) -> Text:
+    """Why one of the builds of the prefix's own owner (a game launcher's
+    name, or SYSTEM) was chosen, without the others being looked at: they
+    come after them (the second tie-break) where the prefix names none."""
+    if owner == SYSTEM:
+        if rule is None:
+            return Text("It set the prefix up: it is the only one of the system's Wine builds whose wine.inf carries "
+                        "the prefix's stamp, and those come first for a prefix of plain Wine, so no other was looked "
+                        "at.")
+        return PluralText("It set the prefix up: of the %(count)d of the system's Wine builds whose wine.inf carries "
+                          "the prefix's stamp, which come first for a prefix of plain Wine, %(rule)s.",
+                          "It set the prefix up: of the %(count)d of the system's Wine builds whose wine.inf carries "
+                          "the prefix's stamp, which come first for a prefix of plain Wine, %(rule)s.",
+                          count=count, rule=rule)
+    if rule is None:
+        return Text("It set the prefix up: it is the only one of %(owner)s's own builds whose wine.inf carries the "
+                    "prefix's stamp, and those come first, so no other was looked at.", owner=owner)
+    return PluralText("It set the prefix up: of the %(count)d of %(owner)s's own builds whose wine.inf carries the "
+                      "prefix's stamp, which come first, %(rule)s.",
+                      "It set the prefix up: of the %(count)d of %(owner)s's own builds whose wine.inf carries the "
+                      "prefix's stamp, which come first, %(rule)s.", count=count, owner=owner, rule=rule)

@@ -12,6 +12,7 @@ from __future__ import annotations
 import os
 
 from ..host import listdir, which
+from ..player.language import _
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -131,9 +132,12 @@ class WineBuild:
         return env
 
     def describe(self) -> str:
+        """The build as the player reads of it: "Steam's Proton 8.0 (its
+        folder)"."""
         if self.owner == SYSTEM:
-            return "%s (%s)" % (self.name, self.command or self.loader(True))
-        return "%s's %s (%s)" % (self.owner, self.name, self.folder)
+            return _("%(name)s (%(command)s)") % {"name": self.name, "command": self.command or self.loader(True)}
+        return _("%(game_launcher)s's %(name)s (%(folder)s)") % {"game_launcher": self.owner, "name": self.name,
+                                                                 "folder": self.folder}
 
 
 def is_64bit_elf(path: str) -> bool:

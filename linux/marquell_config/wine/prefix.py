@@ -6,6 +6,8 @@ import os
 
 from ..formats import wine_registry
 from ..host import listdir
+from ..player.commands import quote
+from ..player.language import _
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -126,7 +128,7 @@ def holds_marquell(files: RegistryFiles) -> bool:
 
 def unusable(files: RegistryFiles) -> Optional[str]:
     """Why Wine must not be started in the prefix of these registry files,
-    or None.
+    in words for the player, or None.
     - A registry file that Wine cannot read: Wine would start with an empty
       registry there, and write it over the file when it ends.
     - A prefix of another user's: Wine runs only in prefixes of one's own
@@ -137,23 +139,28 @@ def unusable(files: RegistryFiles) -> Optional[str]:
     except FileNotFoundError:
         return None  # a new prefix
     except OSError as error:
-        return "the folder %s cannot be read (%s)" % (path, error.strerror)
+        return _("The Wine prefix %(prefix)s cannot be used: its folder cannot be read (%(error)s). Nothing was "
+                 "started.") % {"prefix": path, "error": error.strerror}
     if owner != os.getuid():
-        return "it belongs to %s, and Wine runs only in a prefix of your own" % _user(owner)
+        import pwd  # only for this message
+
+        try:
+            return _("The Wine prefix %(prefix)s cannot be used: it belongs to the user %(user)s, and Wine runs only "
+                     "in a prefix of your own. Nothing was started.") % {"prefix": path,
+                                                                         "user": pwd.getpwuid(owner).pw_name}
+        except KeyError:
+            return _("The Wine prefix %(prefix)s cannot be used: it belongs to the user with id %(uid)d, and Wine "
+                     "runs only in a prefix of your own. Nothing was started.") % {"prefix": path, "uid": owner}
     # Read as the rest of the start wants them: user.reg whole (the search,
     # the preparation), the others' heads (system.reg's architecture).
     for name, read in (("system.reg", files.head), ("user.reg", files.data), ("userdef.reg", files.head)):
         try:
             read(name)
         except OSError as error:
-            return "its registry file %s cannot be read (%s)" % (files.file(name), error.strerror)
+            return _("The Wine prefix %(prefix)s cannot be used: its registry file %(file)s cannot be read "
+                     "(%(error)s). Wine would start there with an empty registry and write it over the prefix's own, "
+                     "and every setting in it would be lost, so nothing was started. Give your user the right to "
+                     "read and write the prefix (for example: sudo chown -R \"$USER\" %(quoted)s), then run this "
+                     "again.") % {"prefix": path, "file": files.file(name), "error": error.strerror,
+                                  "quoted": quote(path)}
     return None
-
-
-def _user(uid: int) -> str:
-    import pwd  # only for this message
-
-    try:
-        return "the user %s" % pwd.getpwuid(uid).pw_name
-    except KeyError:
-        return "the user with id %d" % uid

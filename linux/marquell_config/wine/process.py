@@ -5,6 +5,8 @@ from __future__ import annotations
 
 import os
 
+from ..player.language import _
+
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, List
@@ -23,10 +25,11 @@ def run_and_wait(command: List[str], env: Dict[str, str]) -> int:
     try:
         pid = os.posix_spawn(command[0], command, env)
     except OSError as error:
-        raise WineError("%s could not be started: %s" % (command[0], error.strerror)) from None
+        raise WineError(_("%(program)s could not be started: %(error)s.") % {"program": command[0],
+                                                                             "error": error.strerror}) from None
     while True:
         try:
-            _, status = os.waitpid(pid, 0)
+            _pid, status = os.waitpid(pid, 0)
             break
         except KeyboardInterrupt:
             continue  # Ctrl-C reaches Wine too; its end is still waited for
@@ -46,8 +49,10 @@ def run_quietly(command: List[str], env: Dict[str, str], cwd: str) -> None:
             status = subprocess.call(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=output,
                                      stderr=subprocess.STDOUT, timeout=TOOL_TIMEOUT)
     except (OSError, subprocess.TimeoutExpired) as error:
-        raise WineError("%s did not run: %s" % (" ".join(command), error)) from None
+        raise WineError(_("%(command)s did not run: %(error)s") % {"command": " ".join(command), "error": error}) \
+            from None
     if status != 0:
         with open(log, encoding="utf-8", errors="replace") as output:
             said = "".join("\n    " + line.rstrip("\r\n") for line in output if line.strip())
-        raise WineError("%s failed (status %d)%s" % (" ".join(command), status, said))
+        raise WineError(_("%(command)s failed (status %(status)d)%(output)s") % {
+            "command": " ".join(command), "status": status, "output": said})

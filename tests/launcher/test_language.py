@@ -1,0 +1,120 @@
+"""The launcher speaks the player's language, from the release as a player
+starts it: what reaches the desktop's dialog tool (a refusal, a warning,
+the chooser's question and its column heads) and the lines on standard
+error, in Japanese or English as gettext chooses by the player's locale
+variables; never by the Japanese locale that the launcher gives Wine. The
+dialog tool is a stand-in for zenity, which would wait for a person."""
+
+import os
+
+import pytest
+
+import homes
+import players
+import stand_ins
+import wine_tools
+
+# The player's locale variables (a value None leaves the variable out), and
+# the language they ask for.
+LOCALES = [
+    ({"LANG": "ja_JP.UTF-8"}, "ja"),
+    ({"LANG": "en_US.UTF-8"}, "en"),
+    ({"LANG": "C"}, "en"),
+    ({"LANG": "C.UTF-8"}, "en"),
+    ({"LANG": None}, "en"),
+    ({"LANG": "en_US.UTF-8", "LANGUAGE": "en"}, "en"),
+    ({"LANG": "ja_JP.UTF-8", "LANGUAGE": "en"}, "en"),
+    ({"LANG": "en_US.UTF-8", "LANGUAGE": "ja"}, "ja"),
+    ({"LANG": "en_US.UTF-8", "LANGUAGE": "fr:ja"}, "ja"),  # no French: the next one
+    ({"LANG": "C", "LANGUAGE": "ja"}, "en"),  # as GNU gettext: C is C, whatever LANGUAGE says
+    ({"LANG": "en_US.UTF-8", "LC_MESSAGES": "ja_JP.UTF-8"}, "ja"),
+    ({"LANG": "ja_JP.UTF-8", "LC_ALL": "en_US.UTF-8"}, "en"),
+    ({"LANG": "ja_JP.UTF-8", "LC_ALL": "C"}, "en"),
+]
+
+# What each situation shows in the dialog tool, as it reads in each
+# language: (its kind, words of its text).
+SHOWN = {
+    "a refusal": ("error", {"ja": "ゲーム「Spacewar」", "en": 'belongs to Steam (the game "Spacewar")'}),
+    "a warning": ("warning", {"ja": "は別のWineでセットアップされています", "en": "was set up by another Wine"}),
+    "the chooser": ("list", {"ja": "Marquellの設定を持つWineプレフィックスが複数あります。どれを編集しますか？",
+                             "en": "Several Wine prefixes hold Marquell's settings. Which one do you want to edit?"}),
+}
+# A line that the situation says on standard error, in each language.
+SAID = {
+    "a refusal": {"ja": "何も変更していません。", "en": "Nothing was changed."},
+    "a warning": {"ja": "を使います。", "en": "which holds Marquell's settings."},
+    "the chooser": {"ja": "選んだWineプレフィックス", "en": "which you picked."},
+}
+
+
+def lay_out(situation, home, sketch, prepared_prefix):
+    """The home of the situation; the chooser's answer."""
+    if situation == "a refusal":
+        steam = homes.SteamHome(str(home))
+        homes.stamp_prefix(steam.add_game(480, "Spacewar", sketch), "1234567890")  # no build here set it up
+        return ""
+    if situation == "a warning":
+        homes.stamp_prefix(sketch(str(home / ".wine"), source=prepared_prefix), "1234567890")  # an older Wine's
+        return ""
+    chosen, _ = players.two_prefixes(home, sketch, prepared_prefix)
+    return chosen + "\n"
+
+
+@pytest.mark.parametrize("situation", sorted(SHOWN))
+@pytest.mark.parametrize("locale, language", LOCALES,
+                         ids=[" ".join("%s=%s" % item for item in row[0].items()) for row in LOCALES])
+def test_what_the_player_reads_is_in_their_language(release, tmp_path, sketch, prepared_prefix, machine, situation,
+                                                    locale, language):
+    home = tmp_path / "home"
+    answer = lay_out(situation, home, sketch, prepared_prefix)
+    machine.desktop = "GNOME"
+    zenity = machine.dialog_tool("zenity", answer=answer)
+    wine = machine.system_wine(wine_tools.inf_stamp())
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None, **locale)
+    assert status == (1 if situation == "a refusal" else 0), output
+    kind, words = SHOWN[situation]
+    shown = [call for call in zenity.shown() if call.kind == kind]
+    assert len(shown) == 1 and words[language] in shown[0].text, zenity.shown()
+    other = "en" if language == "ja" else "ja"
+    assert words[other] not in shown[0].text
+    assert SAID[situation][language] in output and SAID[situation][other] not in output, output
+    if situation == "the chooser":
+        (question,) = zenity.calls()
+        heads = [question[index + 1] for index, word in enumerate(question) if word == "--column"]
+        assert heads == (["", "プレフィックス", "管理元"] if language == "ja" else ["", "Prefix", "Kept by"])
+    # Wine gets the Japanese code page in every language.
+    for call in stand_ins.wine_calls(wine):
+        assert "ja_JP.UTF-8" in (call["LC_ALL"], call["LC_CTYPE"])
+
+
+@pytest.mark.parametrize("locale, language", [({"LANG": "ja_JP.UTF-8"}, "ja"), ({"LANG": "en_US.UTF-8"}, "en"),
+                                              ({"LANG": "C"}, "en"), ({"LANGUAGE": "ja", "LANG": "en_US.UTF-8"}, "ja")])
+def test_help_is_in_the_players_language_and_the_dry_runs_plan_stays_as_written(release, tmp_path, sketch, machine,
+                                                                                 wine, locale, language):
+    status, output = players.start([players.launcher(release), "--help"], tmp_path / "home", **locale)
+    assert status == 0 and output.startswith("使い方: " if language == "ja" else "Usage: "), output
+    sketch(str(tmp_path / "home" / ".wine"))
+    status, plan, output = players.dry_run(release, tmp_path / "home", machine, **locale)
+    assert status == 0 and plan["prefix"] == str(tmp_path / "home" / ".wine"), output
+    # For scripts: its keys and values as written, whatever the language.
+    lines = dict(line.split(": ", 1) for line in output.splitlines() if not line.startswith("marquell-config: "))
+    assert lines["prefix found as"] == "the one prefix that holds Marquell's settings"
+    assert lines["build chosen as"].startswith("It set the prefix up: ")
+    said = [line for line in output.splitlines() if line.startswith("marquell-config: ")]
+    assert said and all(("を使います" in line) is (language == "ja") for line in said), said
+
+
+def test_without_python_the_entry_point_speaks_japanese_through_gettexts_own_command(release, tmp_path, machine):
+    machine.lacks("python3").has("gettext")
+    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, LANG="ja_JP.UTF-8")
+    assert status == 1 and "このランチャーにはPython 3.8以降（python3）が必要です" in output, output
+    machine.lacks("gettext")  # without it, as written
+    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, LANG="ja_JP.UTF-8")
+    assert status == 1 and "The launcher needs Python 3.8 or newer" in output, output
+
+
+def test_the_release_carries_the_japanese_catalogue_compiled(release):
+    catalogue = os.path.join(release, "locale", "ja", "LC_MESSAGES", "marquell-config.mo")
+    with open(catalogue, "rb") as file:
+        assert file.read(4) in (b"\xde\x12\x04\x95", b"\x95\x04\x12\xde")  # a GNU message catalogue
