@@ -8,8 +8,10 @@ launcher table:
 - The launcher's own work: a start with a stand-in wine that ends at once,
   in a home whose prepared ~/.wine holds the settings, against Python's own
   start (python3 -E -S -c pass) and a bare entry (sh, which execs
-  python3 -E -S, which starts the same stand-in and waits for it); the same
-  with 1,128 fonts in the prefix's External Fonts, and from a release
+  python3 -E -S, which starts the same stand-in and waits for it), for a
+  player whose LANG is English (the texts as written); the same under a
+  Japanese LANG (the texts from its catalogue), with 1,128 fonts in the
+  prefix's External Fonts, and from a release
   folder that the player cannot write (both then as a user who is not
   root, since root writes anywhere), against the bare entry.
 - Its time until Wine starts: from its start until the stand-in wine runs
@@ -60,6 +62,10 @@ LIBRARIES = 7
 SEARCHED_USER_REG = 104 * 1024
 DIALOG_HOME_PREFIXES = 300
 DIALOG_USER_REG = 300 * 1024
+# The player's locale of the launcher's own work (its texts as written), and
+# of its row in the player's language.
+ENGLISH = "en_US.UTF-8"
+JAPANESE = "ja_JP.UTF-8"
 
 # The bare entry: what any launcher written in Python must do at least.
 BARE_ENTRY = "#!/bin/sh\nexec %s -E -S -c 'import os; os.waitpid(os.posix_spawnp(\"wine\", [\"wine\", \"MarquellConfig-x64.exe\"], os.environ), 0)'\n" % PYTHON
@@ -254,15 +260,16 @@ def own_work(releases, runs, scratch):
     fonts = prepared_prefix(first, scratch, "fonts-prefix", many_fonts)
     user = nobody()
     places = {}
-    for kind, prefix in (("plain", plain), ("fonts", fonts), ("player", plain)):
+    for kind, prefix in (("plain", plain), ("fonts", fonts), ("player", plain), ("japanese", plain)):
         places[kind] = os.path.join(scratch, kind + "-home")
         sketch(prefix, os.path.join(places[kind], ".wine"))
     give_to(user, places["player"])  # the home of the cases that run as nobody
 
-    def runner(home, user=None):
-        env = dict(os.environ, HOME=home, MARQUELL_MESSAGES="terminal", LC_ALL="ja_JP.UTF-8", WINEDEBUG="-all",
+    def runner(home, user=None, lang=ENGLISH):
+        env = dict(os.environ, HOME=home, MARQUELL_MESSAGES="terminal", LANG=lang, WINEDEBUG="-all",
                    PATH=stand_ins + os.pathsep + "/usr/bin:/bin")
-        for name in ("WINEPREFIX", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"):
+        for name in ("WINEPREFIX", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "LANGUAGE", "LC_ALL",
+                     "LC_MESSAGES"):
             env.pop(name, None)
         return Runner(env, user)
 
@@ -291,6 +298,8 @@ def own_work(releases, runs, scratch):
         launcher = [os.path.join(release, "marquell-config")]
         cases.append((name, lambda launcher=launcher: runner(places["plain"]).run(launcher)[0]))
         cases.append((name + " fonts", lambda launcher=launcher: runner(places["fonts"]).run(launcher)[0]))
+        cases.append((name + " japanese", lambda launcher=launcher: runner(places["japanese"], lang=JAPANESE).run(
+            launcher)[0]))
         waits.append((name, lambda launcher=launcher: until_wine(runner(places["plain"]), launcher)))
         # As a player: a copy they may write into, and one they may not.
         writable = release_copy(release, os.path.join(scratch, name + "-writable"), writable_by=user)
@@ -404,10 +413,12 @@ def rows(name, own, searched, dialog, searched_size, dialog_size):
     def row(figure, value, floor):
         return "| %s | %.1f | %.1f | %.3f |" % (figure, value, floor, value / floor)
 
-    home = "a prepared ~/.wine that holds the settings, a stand-in wine that ends at once"
+    home = "a prepared ~/.wine that holds the settings, a stand-in wine that ends at once, LANG=%s" % ENGLISH
     return [
         row("the launcher's own work (ms), %s; floor: python3 -E -S -c pass" % home, own[name], own["python"]),
         row("the same; floor: a bare entry (sh execs python3 -E -S, which starts wine)", own[name], own["bare"]),
+        row("the same under LANG=%s (its texts in Japanese, from its catalogue); floor: the bare entry" % JAPANESE,
+            own[name + " japanese"], own["bare"]),
         row("the same with %d more fonts in the prefix's External Fonts; floor: the bare entry" % FONTS,
             own[name + " fonts"], own["bare"]),
         row("the same from a release folder that the player cannot write%s; floor: from one they can"

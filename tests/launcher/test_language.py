@@ -6,6 +6,7 @@ variables; never by the Japanese locale that the launcher gives Wine. The
 dialog tool is a stand-in for zenity, which would wait for a person."""
 
 import os
+import subprocess
 
 import pytest
 
@@ -118,3 +119,121 @@ def test_the_release_carries_the_japanese_catalogue_compiled(release):
     catalogue = os.path.join(release, "locale", "ja", "LC_MESSAGES", "marquell-config.mo")
     with open(catalogue, "rb") as file:
         assert file.read(4) in (b"\xde\x12\x04\x95", b"\x95\x04\x12\xde")  # a GNU message catalogue
+
+
+# --- The catalogues, read without gettext's module ---------------------------
+
+def compiled_catalogue(folder, language, translations, *options, plural_forms="nplurals=2; plural=(n != 1);"):
+    """A catalogue of language in folder, as msgfmt compiles it from a .po
+    file of translations ({message: translation}, or {(singular, plural):
+    [forms]})."""
+    lines = ['msgid ""', 'msgstr ""', '"Content-Type: text/plain; charset=UTF-8\\n"',
+             '"Plural-Forms: %s\\n"' % plural_forms, ""]
+    for message, translation in translations.items():
+        if isinstance(message, tuple):
+            lines += ['msgid "%s"' % message[0], 'msgid_plural "%s"' % message[1]]
+            lines += ['msgstr[%d] "%s"' % (index, form) for index, form in enumerate(translation)]
+        else:
+            lines += ['msgid "%s"' % message, 'msgstr "%s"' % translation]
+        lines.append("")
+    po = os.path.join(str(folder), language + ".po")
+    with open(po, "w", encoding="utf-8") as file:
+        file.write("\n".join(lines))
+    mo = os.path.join(str(folder), language, "LC_MESSAGES", language_module().DOMAIN + ".mo")
+    os.makedirs(os.path.dirname(mo), exist_ok=True)
+    subprocess.run(["msgfmt", *options, "-o", mo, po], check=True)
+    os.remove(po)
+    return mo
+
+
+def language_module():
+    from marquell_config.player import language
+
+    return language
+
+
+@pytest.fixture
+def language():
+    """The launcher's language module, English again after the case."""
+    module = language_module()
+    try:
+        yield module
+    finally:
+        module.use({"LANG": "C"})
+
+
+PLURALS = ("%(count)d prefix", "%(count)d prefixes")
+
+
+@pytest.mark.parametrize("options", [(), ("--endianness=big",)], ids=["little-endian", "big-endian"])
+@pytest.mark.parametrize("plural_forms", ["nplurals=2; plural=(n != 1);", "nplurals=1; plural=0;",
+                                          "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && "
+                                          "(n%100<10 || n%100>=20) ? 1 : 2);"], ids=["two", "one", "three"])
+def test_a_catalogue_reads_as_gettext_reads_it(tmp_path, language, options, plural_forms):
+    import gettext
+
+    forms = ["%(count)d 個目", "%(count)d 個", "%(count)d 個ほど"][: int(plural_forms.split("=")[1].split(";")[0])]
+    compiled_catalogue(tmp_path, "ja", {"Nothing was changed.": "何も変更していません。", "Quotes \\\" and \\\\": "「」と＼",
+                                        PLURALS: forms}, *options, plural_forms=plural_forms)
+    language.use({"LANG": "ja_JP.UTF-8"}, str(tmp_path))
+    theirs = gettext.translation(language.DOMAIN, str(tmp_path), languages=["ja"])
+    for message in ("Nothing was changed.", 'Quotes " and \\', "Not in the catalogue", ""):
+        assert language._(message) == theirs.gettext(message)
+    assert language._("Nothing was changed.") == "何も変更していません。"
+    for count in (0, 1, 2, 5, 11, 21, 22, 25, 101, 111):
+        assert language.ngettext(*PLURALS, count) == theirs.ngettext(*PLURALS, count), count
+    assert language.ngettext("%(count)d file", "%(count)d files", 2) == "%(count)d files"
+
+
+@pytest.mark.parametrize("spoil", [lambda data: data[:len(data) // 2], lambda data: b"\x00" * 4 + data[4:],
+                                   lambda data: data[:4] + b"\x00\x00\x07\x00" + data[8:]],
+                         ids=["cut short", "not a catalogue", "a revision gettext does not read"])
+def test_a_catalogue_that_cannot_be_read_leaves_the_texts_as_written(tmp_path, language, spoil):
+    mo = compiled_catalogue(tmp_path, "ja", {"Nothing was changed.": "何も変更していません。"})
+    with open(mo, "rb") as file:
+        data = file.read()
+    with open(mo, "wb") as file:
+        file.write(spoil(data))
+    language.use({"LANG": "ja_JP.UTF-8"}, str(tmp_path))
+    assert language._("Nothing was changed.") == "Nothing was changed."
+
+
+# The release's catalogues (each translating "Which?" into its own folder's
+# name), and the player's locale variables: the catalogue found is the one
+# that gettext.translation finds, whether the launcher searched as gettext
+# does or left it to gettext (a name that Python's locale aliases rename,
+# catalogues named after a territory too).
+CATALOGUE_FOLDERS = [["ja"], ["ja", "pt", "zh"], ["ja", "ja_JP", "pt_BR", "pt"], ["he", "nb", "ja"]]
+PLAYERS_LOCALES = [{"LANG": "ja_JP.UTF-8"}, {"LC_ALL": "ja_JP.eucJP"}, {"LANG": "ja_JP"}, {"LANG": "ja"},
+                   {"LANG": "jp_JP.UTF-8"}, {"LANG": "japanese"}, {"LANG": "JA_JP.UTF-8"},
+                   {"LANG": "en_US.UTF-8", "LANGUAGE": "fr:ja"}, {"LANG": "en_US.UTF-8", "LANGUAGE": "pt_BR:ja"},
+                   {"LANG": "en_US.UTF-8", "LANGUAGE": "zh:pt"}, {"LANG": "fr_FR.UTF-8"},
+                   {"LANG": "iw_IL.UTF-8"}, {"LANG": "no_NO.UTF-8", "LANGUAGE": "no:ja"}, {"LANG": "sr@latin"},
+                   {"LANG": "pt_BR.UTF-8", "LANGUAGE": "pt_BR:ja:pt"}]
+
+
+@pytest.mark.parametrize("folders", CATALOGUE_FOLDERS, ids=[",".join(folders) for folders in CATALOGUE_FOLDERS])
+def test_the_catalogue_found_is_the_one_gettext_finds(tmp_path, language, folders):
+    import gettext
+
+    for folder in folders:
+        compiled_catalogue(tmp_path, folder, {"Which?": folder, "Other?": "other " + folder})
+    for env in PLAYERS_LOCALES:
+        language.use(env, str(tmp_path))
+        theirs = gettext.translation(language.DOMAIN, str(tmp_path), languages=language.languages(env) or ["C"],
+                                     fallback=True)
+        assert (language._("Which?"), language._("Other?")) == (theirs.gettext("Which?"), theirs.gettext("Other?")), env
+
+
+def test_the_languages_that_pythons_locale_aliases_rename_are_all_known(language):
+    """Python's aliases (locale.normalize, which gettext applies to each
+    name) that turn a name of a language into another language's: each
+    such language is one whose names the launcher leaves to gettext."""
+    import locale
+
+    renamed = set()
+    for alias in locale.locale_alias:
+        named = language._language_of(alias)
+        if named is not None and language._language_of(locale.normalize(alias)) != named:
+            renamed.add(named)
+    assert renamed <= language._RENAMED_BY_ALIASES, sorted(renamed - language._RENAMED_BY_ALIASES)
