@@ -13,8 +13,13 @@ modules; only where their compiled code lies changes.
 The file lies where Python would put the compiled modules (the launcher's
 bytecode folder: __main__), beside them, named after the interpreter
 (modules.cpython-311.marshal): a marshal of the interpreter's magic number
-and, for each module, the time (in nanoseconds) and size of the source it
-was compiled from with the marshalled code. A module whose source differs,
+and, for each module, the times (in nanoseconds) of the last change to the
+source's text and to its file, its size and inode, with the marshalled
+code. The file's change time (ctime), which no unpacking tool can set, is
+what tells a release unpacked anew where the last one lay: every file of
+a release zip carries the same fixed time and may well keep its size
+(release.py's version, say), so time and size alone, Python's own test of
+a compiled module, would run the old code. A module whose source differs,
 or that the file lacks, is compiled from its source, and the file is
 written anew at the end of the start, whole (write_whole); a file that is
 missing, cut short, of another Python or not as written here is ignored
@@ -34,7 +39,8 @@ if TYPE_CHECKING:
     from types import ModuleType
     from typing import Dict, Optional, Sequence, Tuple
 
-    # A module's source as it was compiled (b"mtime_ns size"), and its code.
+    # A module's source as it was compiled (b"mtime_ns size ctime_ns
+    # inode"), and its code.
     Entry = Tuple[bytes, bytes]
 else:
     # The import system's own class, always loaded (importlib.machinery,
@@ -76,7 +82,7 @@ class PackageModules:
                 spec.submodule_search_locations = [base]
             spec.has_location = True  # __file__ is the source's
             spec.cached = self.path
-            spec.loader_state = b"%d %d" % (info.st_mtime_ns, info.st_size)
+            spec.loader_state = b"%d %d %d %d" % (info.st_mtime_ns, info.st_size, info.st_ctime_ns, info.st_ino)
             return spec
         return None  # Python's own finders say that there is no such module
 

@@ -320,17 +320,24 @@ def modules_file(home, release):
         return path, None
 
 
-def test_a_module_changed_since_it_was_compiled_runs_as_it_now_is(release, tmp_path):
+@pytest.mark.parametrize("times", ["a new time", "the same time, as a release unpacked anew where it lay"])
+def test_a_module_changed_since_it_was_compiled_runs_as_it_now_is(release, tmp_path, times):
     release = own_release(release, str(tmp_path / "release"))
     version = [players.launcher(release), "--version"]
     assert players.start(version, tmp_path / "home") == (0, "marquell-config 1.0\n")
     _, (_, modules) = modules_file(tmp_path / "home", release)
     assert "marquell_config.release" in modules
     module = os.path.join(release, "marquell_config", "release.py")
+    before = os.stat(module)
     with open(module, encoding="utf-8") as file:
         text = file.read()
+    os.remove(module)  # as unzip writes a file anew
     with open(module, "w", encoding="utf-8") as file:
-        file.write(text.replace('VERSION = "1.0"', 'VERSION = "7.7"'))  # the same size, a new time
+        file.write(text.replace('VERSION = "1.0"', 'VERSION = "7.7"'))  # the same size
+    if times != "a new time":
+        # Every file of a release zip carries the same fixed time.
+        os.utime(module, ns=(before.st_atime_ns, before.st_mtime_ns))
+        assert os.stat(module).st_size == before.st_size
     assert players.start(version, tmp_path / "home") == (0, "marquell-config 7.7\n")
     assert players.start(version, tmp_path / "home") == (0, "marquell-config 7.7\n")  # as it was compiled anew
 
