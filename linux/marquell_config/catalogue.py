@@ -93,6 +93,7 @@ class Catalogue:
         self._builds: Dict[str, List[WineBuild]] = {}  # by owner
         self._files: Dict[str, RegistryFiles] = {}  # by the prefix's path
         self._real = RealPaths()
+        self._prefixes: Optional[Dict[str, List[Tuple[Source, Prefix]]]] = None
 
     def advice(self, game_launcher: Optional[str]) -> Optional[str]:
         """What the player can do when no build here set up a prefix of
@@ -100,12 +101,21 @@ class Catalogue:
         return next((_(source.ADVICE) for source in self.sources if source.NAME == game_launcher and source.ADVICE),
                     None)
 
+    def _found(self) -> Dict[str, List[Tuple[Source, Prefix]]]:
+        """Every known prefix by its path as its source found it, with each
+        route to it (listed once a start)."""
+        if self._prefixes is None:
+            self._prefixes = {}
+            for source in self.sources:
+                for prefix in source.prefixes():
+                    self._prefixes.setdefault(prefix.path, []).append((source, prefix))
+        return self._prefixes
+
     def _routes(self) -> Dict[str, List[Tuple[Source, Prefix]]]:
         """Every known prefix by its real path, with each route to it."""
         routes: Dict[str, List[Tuple[Source, Prefix]]] = {}
-        for source in self.sources:
-            for prefix in source.prefixes():
-                routes.setdefault(self._real.of(prefix.path), []).append((source, prefix))
+        for path, found in self._found().items():
+            routes.setdefault(self._real.of(path), []).extend(found)
         return routes
 
     @staticmethod
@@ -136,42 +146,58 @@ class Catalogue:
             from .search_cache import SearchCache
 
             cache = SearchCache.of(self.home)
-            routes = self._routes()
-            found, taken, unsearched = self._searched(routes, cache)
+            found, taken, unsearched = self._searched(cache)
             if any(not prefixes.holds_marquell(self.registry_files(prefix.path)) for prefix in taken):
                 cache = cache.forget()
-                found, _taken, unsearched = self._searched(routes, cache)
+                found, _taken, unsearched = self._searched(cache)
             cache.save()
             problems = [problem for source in self.sources for problem in source.problems] + unsearched
             missing = [missing for source in self.sources for missing in source.missing]
             self._search = Search(found, list(dict.fromkeys(problems)), list(dict.fromkeys(missing)))
         return self._search
 
-    def _searched(self, routes: Dict[str, List[Tuple[Source, Prefix]]], cache: SearchCache
-                  ) -> Tuple[List[Prefix], List[Prefix], List[str]]:
-        """The prefixes that hold Marquell's settings, those of them that
-        the cache said so of, and the prefixes whose registry could not be
-        read, in words for the player."""
-        found = []
-        taken = []
+    def _searched(self, cache: SearchCache) -> Tuple[List[Prefix], List[Prefix], List[str]]:
+        """The prefixes that hold Marquell's settings, by their real path,
+        those of them that the cache said so of, and the prefixes whose
+        registry could not be read, in words for the player. Each prefix is
+        looked up in the cache by its path as found; only those that the
+        cache does not know as they are, and those that hold the settings,
+        by their real path too (in a library of thousands, the real path of
+        each would cost a second start more than the rest of its search),
+        and each real prefix is read once."""
+        holders: Dict[str, List[Tuple[Source, Prefix]]] = {}
+        taken_paths = set()
         unsearched = []
-        for real, known in routes.items():
-            # Kept for the rest of the start only where the settings are:
-            # the others' files may be hundreds of megabytes in all.
-            files = self._files.get(real) or RegistryFiles(real)
+        answers: Dict[str, bool] = {}  # what this search read, by the prefix's real path
+
+        def read(files: RegistryFiles) -> bool:
+            real = self._real.of(files.path)
+            if real not in answers:
+                # Kept for the rest of the start only where the settings
+                # are: the others' files may be hundreds of megabytes in all.
+                read_files = self._files.get(real) or RegistryFiles(real)
+                answers[real] = prefixes.holds_marquell(read_files)
+                if answers[real]:
+                    self._files[real] = read_files
+            return answers[real]
+
+        for path, known in self._found().items():
             try:
-                holds, cached = cache.holds(files, prefixes.holds_marquell)
+                holds, cached = cache.holds(RegistryFiles(path), read)
             except OSError as error:
+                real = self._real.of(path)
                 unsearched.append(_("The Wine prefix %(prefix)s could not be searched: its registry file %(file)s "
                                     "cannot be read (%(error)s).") % {"prefix": real, "error": error.strerror,
                                                                    "file": os.path.join(real, "user.reg")})
                 continue
             if holds:
-                self._files[real] = files
-                found.append(self._best(known, real))
+                real = self._real.of(path)
+                holders.setdefault(real, []).extend(known)
                 if cached:
-                    taken.append(found[-1])
-        return found, taken, unsearched
+                    taken_paths.add(real)
+        found = [self._best(known, real) for real, known in holders.items()]
+        taken = [prefix for prefix in found if prefix.path in taken_paths]
+        return found, taken, list(dict.fromkeys(unsearched))
 
     def marquell_prefixes(self) -> List[Prefix]:
         return self.search().prefixes

@@ -202,6 +202,26 @@ def test_the_search_reads_each_prefix_once_on_steams_linked_layout(tmp_path, ske
     assert len(read) == len(set(read)) == 11
 
 
+def test_prefixes_reached_through_links_are_found_by_their_real_path_and_read_once(tmp_path, sketch, plain_prefix,
+                                                                                  monkeypatch):
+    """~/.wine and a winetricks prefix are links to Steam games' prefixes
+    (one of them holding the settings): each is found once, by its real
+    path, as the game launcher's, and read once, however many routes lead
+    to it."""
+    steam = homes.SteamHome(str(tmp_path))
+    holder = steam.add_game(480, "Spacewar", sketch)
+    other = steam.add_game(1000, "Game", lambda pfx: sketch(pfx, source=plain_prefix))
+    os.symlink(holder, str(tmp_path / ".wine"))
+    os.makedirs(str(tmp_path / ".local" / "share" / "wineprefixes"))
+    os.symlink(other, str(tmp_path / ".local" / "share" / "wineprefixes" / "game"))
+    os.symlink(holder, str(tmp_path / ".local" / "share" / "wineprefixes" / "marquell"))
+    read = []
+    original = prefixes.holds_marquell
+    monkeypatch.setattr(prefixes, "holds_marquell", lambda files: read.append(files.path) or original(files))
+    assert owners(tmp_path) == {holder: ("Steam", "Spacewar", [])}
+    assert sorted(read) == sorted({holder, other})
+
+
 def test_a_prefix_of_its_own_in_wineprefix_is_plain_wines(tmp_path, sketch):
     prefix = sketch(str(tmp_path / "mine"))
     assert homes.catalogue(tmp_path).about(prefix) == Prefix(prefix)

@@ -419,12 +419,18 @@ def saved_has_key(path: str, name: str) -> bool:
     return has_key(data, name)
 
 
+_saved_names: Dict[str, bytes] = {}
+
+
 def has_key(data: bytes, name: str) -> bool:
     """Whether the text of a user.reg or system.reg holds the key name or
     a key below it. Reads only the key lines: a line that begins with "["
     is a key, as strings keep their line breaks escaped and hex data
     continues on indented lines."""
-    written = saved_name(name).encode("ascii", "backslashreplace")
+    written = _saved_names.get(name)
+    if written is None:
+        # (Once a name: a search asks the same of thousands of files.)
+        written = _saved_names[name] = saved_name(name).encode("ascii", "backslashreplace")
     top, separator, below = written.partition(b"\\\\")
     lead = b"\n[" + top + separator
     if separator and below and data.find(lead) >= 0:

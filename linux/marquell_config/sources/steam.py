@@ -207,12 +207,15 @@ class Steam(Source):
         for steamapps in self.steamapps():
             compatdata = os.path.join(steamapps, "compatdata")
             # Games only: compatdata/0 is Steam's own, for its shader cache;
-            # a name with a dot is a copy that was put aside.
+            # a name with a dot is a copy that was put aside. (Paths joined
+            # by hand: a library may hold thousands, and a listed name holds
+            # no "/".)
             for app in listdir(compatdata):
-                folder = os.path.join(compatdata, app)
-                pfx = os.path.join(folder, "pfx")
-                if app.isdigit() and app != "0" and is_prefix(pfx):
-                    yield Prefix(pfx, game_launcher=self.NAME, origin=folder)
+                if app.isdigit() and app != "0":
+                    folder = compatdata + "/" + app
+                    pfx = folder + "/pfx"
+                    if is_prefix(pfx):
+                        yield Prefix(pfx, game_launcher=self.NAME, origin=folder)
 
     def details(self, prefix: Prefix) -> Prefix:
         """The game's name, and the Protons that last set up the prefix and
@@ -326,8 +329,8 @@ class Steam(Source):
         for steamapps in self.steamapps():
             common = os.path.join(steamapps, "common")
             for name in listdir(common):
-                folder = os.path.join(common, name)
-                if os.path.isfile(os.path.join(folder, "proton")):
+                folder = common + "/" + name  # (by hand, as in prefixes)
+                if os.path.isfile(folder + "/proton"):
                     build = build_in(folder, self.NAME)
                     if build is not None:
                         yield build
