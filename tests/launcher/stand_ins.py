@@ -122,8 +122,11 @@ class Shown:
     "warning", "error", "list"; None for xmessage, which has no kinds), its
     title and its text."""
 
-    def __init__(self, kind, title, text):
+    def __init__(self, kind, title, text, fits=True):
         self.kind, self.title, self.text = kind, title, text
+        # Whether the window is sized for reading, not stretched to the
+        # text's longest paragraph.
+        self.fits = fits
 
     def __repr__(self):
         return "Shown(%r, %r, %r)" % (self.kind, self.title, self.text)
@@ -201,7 +204,13 @@ def _zenity_shows(arguments):
     text = _option(arguments, "--text") or ""
     if "--no-markup" not in arguments or kind == "list":
         text = pango_text(g_strcompress(text)) or ""
-    return Shown(kind, _option(arguments, "--title"), text)
+    # A message (not the list, which is given its size) is wrapped at 60
+    # characters only without --width; with it, zenity asks only for that
+    # width at least, and the label's natural width, its longest paragraph
+    # on one line, wins: a refusal seen here filled a 1280-pixel screen,
+    # and took 516 pixels without --width.
+    fits = kind == "list" or _option(arguments, "--width") is None
+    return Shown(kind, _option(arguments, "--title"), text, fits)
 
 
 def kdialog_text(text):
@@ -244,3 +253,8 @@ def _xmessage_shows(arguments):
 
 
 _SHOWN_BY = {"zenity": _zenity_shows, "kdialog": _kdialog_shows, "xmessage": _xmessage_shows}
+
+
+def shown_by(name, arguments):
+    """What the dialog tool name shows when called with arguments."""
+    return _SHOWN_BY[name](arguments)

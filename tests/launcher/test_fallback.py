@@ -53,8 +53,11 @@ def test_from_the_desktop_a_yes_opens_wines_default_prefix(release, tmp_path, sk
     question = stand_ins.calls(asked)[0]
     assert QUESTIONS[tool] in question
     text = question[-1] if tool != "zenity" else question[question.index("--text") + 1]
+    text = " ".join(text.split())  # the launcher breaks xmessage's lines itself, where the paths' lengths put them
     assert "No Wine prefix with Marquell's settings was found." in text
     assert ("does not exist either" in text and "1.3 GB" in text) is (wine_prefix == "missing")
+    if tool == "zenity":
+        assert stand_ins.shown_by(tool, question).fits
     calls = stand_ins.wine_calls(started)
     assert calls and calls[-1]["WINEPREFIX"] == str(home / ".wine")
     assert calls[-1]["arguments"][-1].endswith("MarquellConfig-x64.exe")

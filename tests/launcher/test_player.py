@@ -467,6 +467,7 @@ def test_what_needs_reading_reaches_the_desktops_dialog_tool_whole(release, tmp_
     (shown,) = installed[shows].shown()
     assert shown.kind in ("warning", None) and shown.title.startswith("MarquellConfig")
     assert shown.says("The prefix %s was set up by another Wine" % prefix)
+    assert shown.fits
     assert [name for name, tool in installed.items() if tool.calls()] == [shows]
     assert len(stand_ins.wine_calls(wine)) == 1
 

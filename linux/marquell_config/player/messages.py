@@ -80,8 +80,8 @@ class Messages:
             command = self.tool + _xmessage_options("question") + [
                 "-buttons", "%s:0,%s:1" % (_button(yes), _button(no)), "-default", _button(yes), _wrapped(text)]
         else:
-            command = self.tool + ["--question", "--title", TITLE, "--no-markup", "--width", "600", "--ok-label", yes,
-                                   "--cancel-label", no, "--text", text]
+            command = self.tool + ["--question", "--title", TITLE, "--no-markup", "--ok-label", yes, "--cancel-label",
+                                   no, "--text", text]
         answer = _ask(command, _xmessage_environment() if name == "xmessage" else None)
         if answer is None:
             return None
@@ -136,7 +136,10 @@ class Messages:
             _ask(self.tool + _xmessage_options(kind) + ["-buttons", ok + ":0", "-default", ok, _wrapped(text)],
                  _xmessage_environment())
         else:
-            _run(self.tool + ["--" + kind, "--title", TITLE, "--no-markup", "--width", "600", "--text", text])
+            # No --width: zenity wraps a message at its own 60 characters
+            # only where none is given; with one, the window is as wide as
+            # the text's longest paragraph, the whole screen for a refusal.
+            _run(self.tool + ["--" + kind, "--title", TITLE, "--no-markup", "--text", text])
 
 
 def _name(tool: List[str]) -> str:
