@@ -38,7 +38,7 @@ LOCALES = [
 SHOWN = {
     "a refusal": ("error", {"ja": "ゲーム「Spacewar」", "en": 'belongs to Steam (the game "Spacewar")'}),
     "a warning": ("warning", {"ja": "は別のWineでセットアップされています", "en": "was set up by another Wine"}),
-    "the chooser": ("list", {"ja": "Marquellの設定を持つWineプレフィックスが複数あります。どれを編集しますか？",
+    "the chooser": ("list", {"ja": "Marquellの設定を持つWineプレフィックスが複数あります。どのプレフィックスの設定を変更しますか？",
                              "en": "Several Wine prefixes hold Marquell's settings. Which one do you want to edit?"}),
 }
 # A line that the situation says on standard error, in each language.
@@ -76,7 +76,7 @@ def test_what_the_player_reads_is_in_their_language(release, tmp_path, sketch, p
     assert status == (1 if situation == "a refusal" else 0), output
     kind, words = SHOWN[situation]
     shown = [call for call in zenity.shown() if call.kind == kind]
-    assert len(shown) == 1 and words[language] in shown[0].text, zenity.shown()
+    assert len(shown) == 1 and words[language] in shown[0].text and shown[0].fits, zenity.shown()
     other = "en" if language == "ja" else "ja"
     assert words[other] not in shown[0].text
     assert SAID[situation][language] in output and SAID[situation][other] not in output, output
