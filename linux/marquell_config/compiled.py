@@ -35,7 +35,7 @@ import sys
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from importlib.machinery import ModuleSpec
+    from importlib.machinery import ModuleSpec as ImportRecord
     from types import ModuleType
     from typing import Dict, Optional, Sequence, Tuple
 
@@ -43,9 +43,10 @@ if TYPE_CHECKING:
     # inode"), and its code.
     Entry = Tuple[bytes, bytes]
 else:
-    # The import system's own class, always loaded (importlib.machinery,
-    # which also names it, is not, and costs more than this file saves).
-    ModuleSpec = type(sys.__spec__)
+    # The import system's own class of a module's record, always loaded
+    # (importlib.machinery, which also names it, is not, and costs more
+    # than this file saves).
+    ImportRecord = type(sys.__spec__)
 
 # The interpreter's magic number of compiled code, as in its .pyc files.
 MAGIC = sys.modules["_frozen_importlib_external"].MAGIC_NUMBER
@@ -64,7 +65,7 @@ class PackageModules:
         self.changed = False
 
     def find_spec(self, name: str, path: Optional[Sequence[str]] = None,
-                  target: Optional[ModuleType] = None) -> Optional[ModuleSpec]:
+                  target: Optional[ModuleType] = None) -> Optional[ImportRecord]:
         if not name.startswith(self.package + "."):
             return None
         base = os.path.join(self.folder, *name.split(".")[1:])
@@ -77,32 +78,32 @@ class PackageModules:
                 continue
             # (A loader by the import system's protocol, not a subclass of
             # importlib.abc.Loader, whose module a start does not import.)
-            spec = ModuleSpec(name, self, origin=source, is_package=package)  # type: ignore[arg-type]
+            record = ImportRecord(name, self, origin=source, is_package=package)  # type: ignore[arg-type]
             if package:
-                spec.submodule_search_locations = [base]
-            spec.has_location = True  # __file__ is the source's
-            spec.cached = self.path
-            spec.loader_state = b"%d %d %d %d" % (info.st_mtime_ns, info.st_size, info.st_ctime_ns, info.st_ino)
-            return spec
+                record.submodule_search_locations = [base]
+            record.has_location = True  # __file__ is the source's
+            record.cached = self.path
+            record.loader_state = b"%d %d %d %d" % (info.st_mtime_ns, info.st_size, info.st_ctime_ns, info.st_ino)
+            return record
         return None  # Python's own finders say that there is no such module
 
-    def create_module(self, spec: ModuleSpec) -> None:
+    def create_module(self, record: ImportRecord) -> None:
         return None  # a module as Python makes it
 
     def exec_module(self, module: ModuleType) -> None:
-        spec = module.__spec__
-        assert spec is not None and spec.origin is not None
-        entry = self.entries.get(spec.name)
+        record = module.__spec__
+        assert record is not None and record.origin is not None
+        entry = self.entries.get(record.name)
         code = None
-        if entry is not None and entry[0] == spec.loader_state:
+        if entry is not None and entry[0] == record.loader_state:
             try:
                 code = marshal.loads(entry[1])
             except (EOFError, ValueError, TypeError):
                 code = None
         if code is None:
-            with open(spec.origin, "rb") as file:
-                code = compile(file.read(), spec.origin, "exec", dont_inherit=True)
-            self.entries[spec.name] = (spec.loader_state, marshal.dumps(code))
+            with open(record.origin, "rb") as file:
+                code = compile(file.read(), record.origin, "exec", dont_inherit=True)
+            self.entries[record.name] = (record.loader_state, marshal.dumps(code))
             self.changed = True
         exec(code, module.__dict__)
 
