@@ -13,6 +13,8 @@ import yaml
 
 import wine_tools
 from marquell_config.formats import dumped_yaml, steam_vdf, wine_registry
+from marquell_config.wine.prefix import architecture
+from marquell_config.wine.registry_files import RegistryFiles
 
 # --- YAML --------------------------------------------------------------------
 
@@ -179,7 +181,7 @@ EXPECTED = [
 def test_registry_files_give_back_what_wine_stored(awkward_prefix, source):
     prefix, export = awkward_prefix
     if source == "saved":
-        registry = wine_registry.read_saved(os.path.join(prefix, "user.reg"))
+        registry = wine_tools.saved_registry(prefix)
     else:
         registry = wine_registry.read_export(export, "HKEY_CURRENT_USER")
     key = registry.key("software\\tessaline\\AWK[WARD]\\日本")
@@ -191,10 +193,16 @@ def test_registry_files_give_back_what_wine_stored(awkward_prefix, source):
 
 def test_registry_file_reads_only_the_wanted_keys_and_the_architecture(awkward_prefix):
     prefix, _ = awkward_prefix
-    path = os.path.join(prefix, "user.reg")
-    registry = wine_registry.read_saved(path, ["Software\\Tessaline\\Awk[ward]\\日本"])
+    registry = wine_tools.saved_registry(prefix, ["Software\\Tessaline\\Awk[ward]\\日本"])
     assert list(registry.keys) == ["software\\tessaline\\awk[ward]\\日本"]
-    assert registry.arch == "win64" == wine_registry.saved_arch(path)
+    assert registry.arch == "win64" == architecture(RegistryFiles(prefix))
+
+
+def holds_key(path, key):
+    """Whether the saved registry file at path holds the key, as the search
+    reads it."""
+    with open(path, "rb") as file:
+        return wine_registry.has_key(file.read(), key)
 
 
 @pytest.mark.parametrize("key, held", [
@@ -208,7 +216,7 @@ def test_registry_file_reads_only_the_wanted_keys_and_the_architecture(awkward_p
     ("Tessaline\\Marquell", False),
 ])
 def test_a_key_counts_only_by_its_whole_name(real_prefix, key, held):
-    assert wine_registry.saved_has_key(os.path.join(real_prefix, "user.reg"), key) is held
+    assert holds_key(os.path.join(real_prefix, "user.reg"), key) is held
 
 
 def test_a_key_name_in_a_value_or_in_a_longer_key_is_no_key(decoy_prefix):
@@ -217,7 +225,7 @@ def test_a_key_name_in_a_value_or_in_a_longer_key_is_no_key(decoy_prefix):
         saved = file.read()
     assert "[Software\\\\Tessaline\\\\MarquellTrial]" in saved  # as the wineserver saved them
     assert "Marquell]" in saved.split("[Software\\\\Notes]")[1]  # the text is there, in a value
-    assert not wine_registry.saved_has_key(path, "Software\\Tessaline\\Marquell")
+    assert not holds_key(path, "Software\\Tessaline\\Marquell")
 
 
 def test_an_import_file_carries_every_kind_of_value_into_wine(prefix_copy, tmp_path):
@@ -231,5 +239,5 @@ def test_an_import_file_carries_every_kind_of_value_into_wine(prefix_copy, tmp_p
     subprocess.run(["wine", "regedit", "/S", "import.reg"], cwd=str(tmp_path), env=wine_tools.environment(prefix),
                    check=True, timeout=wine_tools.TIMEOUT)
     wine_tools.stop(prefix)
-    key = wine_registry.read_saved(os.path.join(prefix, "user.reg")).key("Software\\Imported")
+    key = wine_tools.saved_registry(prefix).key("Software\\Imported")
     assert [key.value(value.name) for value in values] == values

@@ -224,7 +224,7 @@ def test_the_releases_font_goes_only_where_no_fitting_font_is_known_by_any_name(
     both = machines.fontconfig(tmp_path, font_folders=machines.JAPANESE_FONTS["noto"] + [os.path.dirname(font)])
     wine_tools.reg_query(prefix, "HKCU\\Software\\Wine\\Fonts", "Path", FONTCONFIG_FILE=both, LC_ALL="ja_JP.UTF-8")
     wine_tools.stop(prefix)
-    listed = wine_registry.read_saved(os.path.join(prefix, "user.reg"), [japanese_fonts.EXTERNAL_FONTS_KEY])
+    listed = wine_tools.saved_registry(prefix, [japanese_fonts.EXTERNAL_FONTS_KEY])
     assert listed.key(japanese_fonts.EXTERNAL_FONTS_KEY).value("梅Pゴシック (TrueType)") is not None
     assert run_preparation(prefix, [wine], font=font, FONTCONFIG_FILE=both) == ""
     assert os.listdir(fonts_folder) == []

@@ -69,3 +69,13 @@ def stop(prefix):
 def inf_stamp():
     """The time stamp that this machine's Wine leaves in its prefixes."""
     return str(int(os.stat("/usr/share/wine/wine.inf").st_mtime))
+
+
+def saved_registry(prefix, wanted=None):
+    """The keys of the prefix's user.reg (those below wanted, where given),
+    as the launcher reads the file."""
+    # (Imported here: the benchmark uses this module without the package.)
+    from marquell_config.formats import wine_registry
+    from marquell_config.wine.registry_files import RegistryFiles
+
+    return wine_registry.parse_saved(RegistryFiles(prefix).text("user.reg"), wanted)

@@ -402,23 +402,6 @@ def read_export(path: str, root: Optional[str] = None) -> Registry:
     return parse_export(raw.decode(encoding), root)
 
 
-def read_saved(path: str, wanted: Optional[Iterable[str]] = None) -> Registry:
-    with open(path, encoding="utf-8", errors="replace") as file:
-        return parse_saved(file.read(), wanted)
-
-
-def saved_has_key(path: str, name: str) -> bool:
-    """Whether a user.reg or system.reg holds the key name (relative to
-    the file's root) or a key below it. A file that is not there holds
-    nothing; one that cannot be read is an OSError."""
-    try:
-        with open(path, "rb") as file:
-            data = file.read()
-    except FileNotFoundError:
-        return False
-    return has_key(data, name)
-
-
 _saved_names: Dict[str, bytes] = {}
 
 
@@ -462,17 +445,6 @@ def _key_line_at(data: bytes, start: int, written: bytes) -> bool:
         return False
     after = data[end : end + 2]
     return after[:1] == b"]" or after == b"\\\\"
-
-
-def saved_arch(path: str) -> Optional[str]:
-    """The architecture that a user.reg or system.reg names in its header
-    ("win32", "win64"), or None."""
-    try:
-        with open(path, "rb") as file:
-            return arch_in(file.read(4096))
-    except OSError:
-        return None
-
 
 def arch_in(head: bytes) -> Optional[str]:
     """The architecture that the head of a registry file names, or None."""
