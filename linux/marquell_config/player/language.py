@@ -45,12 +45,15 @@ FOLDER = os.path.join(release.FOLDER, "locale")
 
 # Languages whose names Python's locale aliases (locale.normalize, which
 # gettext applies to every name it is given) turn into another language's:
-# jp_jp is ja_JP, iw is he, iso_8859_1 en_US. A player's locale in one of them, or not named
-# as language[_TERRITORY][.codeset][@modifier], has its catalogue found by
-# gettext itself; every other name finds its language's catalogue as
-# gettext would, without gettext's import (which costs a start more than
-# the rest of its texts together).
+# jp_jp is ja_JP, iw is he, iso_8859_1 en_US. A player's locale in one of
+# them, or not named as language[_TERRITORY][.codeset][@modifier], has its
+# catalogue found by gettext itself; every other name finds its language's
+# catalogue as gettext would, without gettext's import (which costs a start
+# more than the rest of its texts together).
 _RENAMED_BY_ALIASES = frozenset(["be", "cz", "eng", "fre", "ger", "in", "iso", "iw", "jp", "no", "sh", "sp"])
+
+# The locales that name no language: their texts stay as written.
+_NO_LANGUAGE = ("", "C", "POSIX")
 
 _catalogue: Optional[Catalogue] = None
 
@@ -59,7 +62,7 @@ def languages(env: Dict[str, str]) -> List[str]:
     """The player's languages by preference, as gettext takes them from
     env; none for English."""
     locale = env.get("LC_ALL") or env.get("LC_MESSAGES") or env.get("LANG") or ""
-    if locale.split(".", 1)[0].split("@", 1)[0] in ("", "C", "POSIX"):
+    if _without_code_set(locale) in _NO_LANGUAGE:
         return []  # LANGUAGE counts only with a locale of a language
     wanted = [name for name in env.get("LANGUAGE", "").split(":") if name] or [locale]
     found: List[str] = []
@@ -124,7 +127,7 @@ def _catalogue_files(wanted: List[str], folder: str) -> Optional[List[str]]:
 def _language_of(name: str) -> Optional[str]:
     """The language of a locale name language[_TERRITORY][.codeset][@modifier]
     (two or three small letters); None for a name of another form."""
-    language = name.split("@", 1)[0].split(".", 1)[0].split("_", 1)[0]
+    language = _without_code_set(name).split("_", 1)[0]
     if not (2 <= len(language) <= 3 and language.isascii() and language.isalpha() and language.islower()):
         return None
     return language
@@ -198,8 +201,14 @@ def N_(message: str) -> str:
 def _is_untranslated(name: str) -> bool:
     """Whether a locale or language name asks for the texts as written:
     C, POSIX (with or without a code set: C.UTF-8) or English."""
-    base = name.split(".", 1)[0].split("@", 1)[0]
-    return base in ("", "C", "POSIX") or base == "en" or base.startswith("en_")
+    base = _without_code_set(name)
+    return base in _NO_LANGUAGE or base == "en" or base.startswith("en_")
+
+
+def _without_code_set(name: str) -> str:
+    """A locale name without its code set and modifier: ja_JP of
+    ja_JP.UTF-8, sr_RS of sr_RS@latin."""
+    return name.split(".", 1)[0].split("@", 1)[0]
 
 
 class Text:
