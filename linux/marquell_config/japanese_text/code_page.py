@@ -22,7 +22,7 @@ try:
 except ImportError:
     from locale import LC_CTYPE, Error as LocaleError, setlocale
 
-from ..player.language import _, ngettext
+from ..player.language import _, ngettext, players_locale
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -47,11 +47,6 @@ def c_library_has(name: str) -> bool:
         return False
     finally:
         setlocale(LC_CTYPE, previous)
-
-
-def players_locale(env: Dict[str, str]) -> str:
-    """The locale whose messages the player's programs use."""
-    return env.get("LC_ALL") or env.get("LC_MESSAGES") or env.get("LANG") or ""
 
 
 def japanese_environment(env: Dict[str, str], has_locale: Callable[[str], bool] = c_library_has

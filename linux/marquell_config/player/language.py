@@ -58,10 +58,16 @@ _NO_LANGUAGE = ("", "C", "POSIX")
 _catalogue: Optional[Catalogue] = None
 
 
+def players_locale(env: Dict[str, str]) -> str:
+    """The locale whose messages the player's programs use (Wine takes the
+    prefix's regional settings from it too)."""
+    return env.get("LC_ALL") or env.get("LC_MESSAGES") or env.get("LANG") or ""
+
+
 def languages(env: Dict[str, str]) -> List[str]:
     """The player's languages by preference, as gettext takes them from
     env; none for English."""
-    locale = env.get("LC_ALL") or env.get("LC_MESSAGES") or env.get("LANG") or ""
+    locale = players_locale(env)
     if _without_code_set(locale) in _NO_LANGUAGE:
         return []  # LANGUAGE counts only with a locale of a language
     wanted = [name for name in env.get("LANGUAGE", "").split(":") if name] or [locale]
