@@ -111,7 +111,7 @@ class PackageModules:
         """Writes the file anew where a module was compiled."""
         if not self.changed:
             return
-        from .host import write_whole
+        from .files import write_whole
 
         try:
             os.makedirs(os.path.dirname(self.path), exist_ok=True)

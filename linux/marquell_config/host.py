@@ -1,6 +1,7 @@
 """What this machine and the player's home offer the launcher: the folders
-in a folder, a home-relative path as game launchers write them, the
-programs on the PATH, and files written whole."""
+in a folder, a home-relative path as game launchers write them, real
+paths, and the programs on the PATH (files.py reads and writes the
+files)."""
 
 from __future__ import annotations
 
@@ -15,7 +16,7 @@ def listdir(folder: str) -> List[str]:
     """The names in folder, sorted; none where it cannot be read."""
     try:
         return sorted(os.listdir(folder))
-    except OSError:
+    except (OSError, ValueError):  # (a NUL in the name, as a launcher's file may give it)
         return []
 
 
@@ -25,24 +26,6 @@ def expand_home(path: str, home: str) -> str:
     if path == "~" or path.startswith("~/"):
         return home + path[1:]
     return path
-
-
-def write_whole(path: str, content: bytes, mode: Optional[int] = None) -> None:
-    """Writes the file under a hidden name beside it, then gives it its own:
-    nothing that watches the folder (a desktop's menu, Wine loading fonts)
-    reads half of it, and a write cut short leaves nothing behind. The
-    hidden name is this process's own, so that two launchers writing the
-    same file at once each put a whole one in its place."""
-    part = os.path.join(os.path.dirname(path), ".%s.%d.part" % (os.path.basename(path), os.getpid()))
-    try:
-        with open(part, "wb") as file:
-            file.write(content)
-        if mode is not None:
-            os.chmod(part, mode)
-        os.replace(part, path)
-    finally:
-        if os.path.exists(part):
-            os.remove(part)
 
 
 class RealPaths:
@@ -84,12 +67,6 @@ class RealPaths:
                 links = self._asked[folder] = {}
         found = links.get(name)
         return os.path.islink(path) if found is None else found
-
-
-def copy_whole(source: str, target: str) -> None:
-    """Copies the file, as write_whole writes one."""
-    with open(source, "rb") as file:
-        write_whole(target, file.read())
 
 
 def which(name: str, path: Optional[str] = None) -> Optional[str]:

@@ -5,7 +5,7 @@ from __future__ import annotations
 
 import os
 
-from .host import copy_whole
+from .files import copy_whole
 from .japanese_text.preparation import prepare_prefix
 from .player.language import _, sentences
 from .wine.environment import wine_environment

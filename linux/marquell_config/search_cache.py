@@ -36,7 +36,7 @@ import os
 import time
 
 from . import release
-from .host import write_whole
+from .files import read_file, write_whole
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -121,10 +121,7 @@ def _read(path: str) -> Dict[str, Entry]:
     """The entries of the cache file; none where it is not one that this
     release wrote for this user, whole."""
     try:
-        with open(path, "rb") as file:
-            if os.fstat(file.fileno()).st_uid != os.getuid():
-                return {}
-            data = file.read()
+        data = read_file(path, owner=os.getuid())
     except OSError:
         return {}
     lines = data.split(b"\n")

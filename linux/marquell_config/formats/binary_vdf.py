@@ -117,5 +117,6 @@ def _string(data: bytes, start: int) -> Tuple[str, int]:
 
 
 def load(path: str) -> Block:
-    with open(path, "rb") as file:
-        return loads(file.read())
+    from ..files import read_file
+
+    return loads(read_file(path))

@@ -141,5 +141,6 @@ def loads(text: str) -> Section:
 
 
 def load(path: str) -> Section:
-    with open(path, encoding="utf-8", errors="replace") as file:
-        return loads(file.read())
+    from ..files import read_text
+
+    return loads(read_text(path))

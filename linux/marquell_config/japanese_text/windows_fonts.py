@@ -20,7 +20,8 @@ import os
 
 from .. import release
 from ..formats import font_names
-from ..host import copy_whole, listdir
+from ..files import copy_whole
+from ..host import listdir
 from . import fonts
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes

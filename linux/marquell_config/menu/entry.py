@@ -12,7 +12,7 @@ from __future__ import annotations
 import os
 
 from .. import release
-from ..host import write_whole
+from ..files import read_file, read_text, write_whole
 from ..player.commands import launcher_command
 from ..player.language import _, sentences
 from ..formats import desktop_entry
@@ -89,8 +89,7 @@ def _read(path: str) -> Optional[Dict[str, str]]:
     """The keys of the entry at path; None when there is none, and no keys
     when it cannot be read (so it counts as not written here)."""
     try:
-        with open(path, encoding="utf-8", errors="replace") as file:
-            return desktop_entry.read(file.read())
+        return desktop_entry.read(read_text(path))
     except FileNotFoundError:
         return None
     except OSError:
@@ -106,8 +105,10 @@ def _recorded(keys: Optional[Dict[str, str]], key: str) -> List[str]:
 
 
 def _same_content(path: str, content: bytes) -> bool:
-    with open(path, "rb") as file:
-        return file.read() == content
+    try:
+        return read_file(path) == content
+    except OSError:
+        return False
 
 
 def _make_folders(folder: str) -> List[str]:
@@ -181,8 +182,7 @@ def add(env: Dict[str, str], home: Home, messages: Messages) -> int:
     made = _recorded(old, FOLDERS_KEY)  # by an earlier --add-to-menu
     contents = []
     for relative, source in icons:
-        with open(source, "rb") as file:
-            content = file.read()
+        content = read_file(source)
         target = os.path.join(data, "icons", relative)
         if os.path.exists(target) and target not in ours and not _same_content(target, content):
             messages.refuse(_("The icon %(icon)s is there already, and %(entry_point)s --add-to-menu did not write it; "

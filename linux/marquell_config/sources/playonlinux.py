@@ -8,6 +8,7 @@ from __future__ import annotations
 
 import os
 
+from ..files import read_text
 from ..wine.builds import SYSTEM, WineBuild, builds_below
 from ..wine.prefix import Prefix, prefixes_in
 from ..player.language import N_
@@ -24,13 +25,13 @@ def settings(prefix: str) -> Dict[str, str]:
     """A prefix's playonlinux.cfg; PlayOnLinux takes a key's first line."""
     found: Dict[str, str] = {}
     try:
-        with open(os.path.join(prefix, "playonlinux.cfg"), encoding="utf-8", errors="replace") as file:
-            for line in file:
-                key, equals, value = line.rstrip("\r\n").partition("=")
-                if equals and key not in found:
-                    found[key] = value
+        text = read_text(os.path.join(prefix, "playonlinux.cfg"))
     except OSError:
-        pass
+        return found
+    for line in text.split("\n"):
+        key, equals, value = line.rstrip("\r").partition("=")
+        if equals and key not in found:
+            found[key] = value
     return found
 
 

@@ -43,6 +43,7 @@ from __future__ import annotations
 
 import os
 
+from ..files import read_text
 from ..formats import steam_vdf
 from ..host import listdir
 from ..wine.builds import WineBuild, build_in
@@ -305,14 +306,14 @@ class Steam(Source):
         tools: Dict[str, str] = {}
         for root in self.roots():
             try:
-                with open(os.path.join(root, "logs", "compat_log.txt"), encoding="utf-8", errors="replace") as log:
-                    for line in log:
-                        _before, found, rest = line.partition("Registering tool ")
-                        name, comma, app = rest.partition(", AppID ")
-                        if found and comma and app.strip().isdigit():
-                            tools.setdefault(name.strip(), app.strip())
+                log = read_text(os.path.join(root, "logs", "compat_log.txt"))
             except OSError:
                 continue
+            for line in log.split("\n"):
+                _before, found, rest = line.partition("Registering tool ")
+                name, comma, app = rest.partition(", AppID ")
+                if found and comma and app.strip().isdigit():
+                    tools.setdefault(name.strip(), app.strip())
         return tools
 
     def builds(self) -> Iterator[WineBuild]:
@@ -415,8 +416,7 @@ def proton_that_set_up(compat_folder: str) -> Optional[str]:
     config_info names it: its second line is the Proton's fonts folder,
     <Proton>/files/share/fonts/ (dist/ in older ones)."""
     try:
-        with open(os.path.join(compat_folder, "config_info"), encoding="utf-8", errors="replace") as file:
-            lines = file.read().split("\n")
+        lines = read_text(os.path.join(compat_folder, "config_info")).split("\n")
     except OSError:
         return None
     if len(lines) < 2:

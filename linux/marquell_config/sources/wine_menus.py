@@ -18,6 +18,7 @@ from __future__ import annotations
 
 import os
 
+from ..files import read_text
 from ..wine.prefix import Prefix, prefix_inside
 from . import Source
 
@@ -54,8 +55,7 @@ def _named_prefix(path: str) -> Optional[Tuple[str, Optional[str]]]:
     from ..formats import desktop_entry  # only where Wine wrote menu entries
 
     try:
-        with open(path, encoding="utf-8", errors="replace") as file:
-            keys = desktop_entry.read(file.read())
+        keys = desktop_entry.read(read_text(path))
         arguments = desktop_entry.exec_arguments(keys.get("Exec", ""))
     except (OSError, desktop_entry.FormatError):
         return None

@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import os
 
+from ..files import read_head
 from ..formats import wine_registry
 from ..host import listdir
 from ..player.commands import quote
@@ -89,8 +90,7 @@ def update_stamp(path: str) -> Optional[str]:
     begins with that word (Wine then never updates the prefix), or None
     without the file (then any Wine updates it)."""
     try:
-        with open(os.path.join(path, ".update-timestamp"), "rb") as file:
-            head = file.read(99)
+        head = read_head(os.path.join(path, ".update-timestamp"), 99)
     except FileNotFoundError:
         return None
     except OSError:

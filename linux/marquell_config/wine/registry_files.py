@@ -7,6 +7,8 @@ from __future__ import annotations
 
 import os
 
+from ..files import REGISTRY_LIMIT, read_file, read_head
+
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, Optional, Union
@@ -52,8 +54,7 @@ class RegistryFiles:
 
 def _read(path: str, size: int) -> Union[bytes, OSError, None]:
     try:
-        with open(path, "rb") as file:
-            return file.read(size)
+        return read_head(path, size) if size >= 0 else read_file(path, REGISTRY_LIMIT)
     except FileNotFoundError:
         return None
     except OSError as error:
