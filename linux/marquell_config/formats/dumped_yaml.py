@@ -34,6 +34,11 @@ _NULL = ("", "~", "null", "Null", "NULL")
 _BOOLEANS = {variant: value for words, value in ((("true", "yes", "on"), True), (("false", "no", "off"), False))
              for word in words for variant in (word, word.capitalize(), word.upper())}
 _NOT_WRITTEN = ("!", "|", ">", "%", "@", "`")  # tags, block scalars, directives, reserved
+# Collections are read by the reader calling itself, three calls a level:
+# deeper than this, which no file of a game launcher's comes near, is a
+# FormatError (Python's own limit, a thousand calls, would stop it with a
+# RecursionError).
+DEPTH = 100
 
 
 def _split_lines(text: str) -> List[Tuple[str, str]]:
@@ -97,6 +102,7 @@ class _Reader:
         self.row = -1
         self.col = 0
         self.anchors: Dict[str, Any] = {}
+        self.depth = 0  # of the collections being read
 
     # --- Places -----------------------------------------------------------
 
@@ -148,6 +154,15 @@ class _Reader:
     def node(self, parent: int, collections: bool = True) -> Any:
         """The node that begins here, inside a collection at column parent;
         collections, whether a block collection may begin on this line."""
+        self.depth += 1
+        if self.depth > DEPTH:
+            raise FormatError("collections nested more than %d deep" % DEPTH)
+        try:
+            return self._node(parent, collections)
+        finally:
+            self.depth -= 1
+
+    def _node(self, parent: int, collections: bool) -> Any:
         anchor = None
         if self.rest().startswith("&"):
             anchor = self.rest()[1:].split(" ", 1)[0]
@@ -399,5 +414,10 @@ def loads(text: str) -> Any:
 
 
 def load(path: str) -> Any:
-    with open(path, encoding="utf-8") as file:
-        return loads(file.read())
+    from ..files import read_file
+
+    try:
+        text = read_file(path).decode("utf-8")
+    except UnicodeDecodeError as error:
+        raise FormatError("not UTF-8 text (%s)" % error) from None
+    return loads(text)

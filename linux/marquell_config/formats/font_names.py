@@ -15,7 +15,7 @@ import struct
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import BinaryIO, List, Tuple
+    from typing import BinaryIO, Dict, List, Tuple
 
 FAMILY = 1
 FULL_NAME = 4
@@ -26,55 +26,94 @@ _UNICODE, _WINDOWS = 0, 3
 _WINDOWS_UTF16 = (0, 1, 10)  # symbol, Unicode BMP, full Unicode: all UTF-16 big-endian
 
 
+# A collection holds a few fonts (Noto Sans CJK's, ten); far more is no font
+# file's.
+MOST_FONTS = 256
+
+
 class FormatError(ValueError):
-    """A file that is not a font file, or whose tables lie past its end."""
+    """A file that is not a font file, or whose tables lie past its end,
+    or claim more than the file holds."""
 
 
 def read_names(path: str) -> List[List[Tuple[int, int, str]]]:
     """For each font in the file, its names: (name ID, language ID, text),
     in the order of its name table."""
-    with open(path, "rb") as file:
-        size = os.fstat(file.fileno()).st_size
-        head = _read(file, size, 0, 12)
-        if head[:4] == b"ttcf":
-            (count,) = struct.unpack_from(">I", head, 8)
-            offsets = struct.unpack(">%dI" % count, _read(file, size, 12, 4 * count))
-        else:
-            offsets = (0,)
-        return [_font_names(file, size, offset) for offset in offsets]
+    from ..files import open_regular
+
+    with open_regular(path) as file:
+        return names_in(file, os.fstat(file.fileno()).st_size)
 
 
-def _read(file: BinaryIO, size: int, offset: int, length: int) -> bytes:
+def names_in(file: BinaryIO, size: int) -> List[List[Tuple[int, int, str]]]:
+    """read_names of a font file open as file, of size bytes. What is read
+    and decoded of it stays within a few times its size, whatever its
+    tables claim (fonts of a collection that all name one table, names
+    that all name one string)."""
+    budget = _Budget(size)
+    head = _read(file, size, 0, 12, budget)
+    if head[:4] == b"ttcf":
+        (count,) = struct.unpack_from(">I", head, 8)
+        if count > MOST_FONTS:
+            raise FormatError("a collection of more fonts than any")
+        offsets = struct.unpack(">%dI" % count, _read(file, size, 12, 4 * count, budget))
+    else:
+        offsets = (0,)
+    return [_font_names(file, size, offset, budget) for offset in offsets]
+
+
+class _Budget:
+    """What may still be read and decoded of a file: four times its size."""
+
+    def __init__(self, size: int) -> None:
+        self.left = 4 * size + 2**16
+
+    def spend(self, amount: int) -> None:
+        self.left -= amount
+        if self.left < 0:
+            raise FormatError("its tables claim more than the file holds")
+
+
+def _read(file: BinaryIO, size: int, offset: int, length: int, budget: _Budget) -> bytes:
     if offset + length > size:
         raise FormatError("a table lies past the end of the file")
+    budget.spend(length)
     file.seek(offset)
-    return file.read(length)
+    data = file.read(length)
+    if len(data) != length:
+        raise FormatError("the file ends before its tables")
+    return data
 
 
-def _font_names(file: BinaryIO, size: int, offset: int) -> List[Tuple[int, int, str]]:
-    version, count = struct.unpack(">IH", _read(file, size, offset, 6))
+def _font_names(file: BinaryIO, size: int, offset: int, budget: _Budget) -> List[Tuple[int, int, str]]:
+    version, count = struct.unpack(">IH", _read(file, size, offset, 6, budget))
     if version not in _FONT_VERSIONS:
         raise FormatError("not a TrueType or OpenType font")
-    directory = _read(file, size, offset + 12, 16 * count)
+    directory = _read(file, size, offset + 12, 16 * count, budget)
     for entry in range(count):
         tag, _, table_offset, length = struct.unpack_from(">4sIII", directory, 16 * entry)
         if tag == b"name":
-            return _names(_read(file, size, table_offset, length))
+            return _names(_read(file, size, table_offset, length, budget), budget)
     return []
 
 
-def _names(table: bytes) -> List[Tuple[int, int, str]]:
+def _names(table: bytes, budget: _Budget) -> List[Tuple[int, int, str]]:
     try:
         _, count, strings = struct.unpack_from(">HHH", table)
         records = [struct.unpack_from(">6H", table, 6 + 12 * record) for record in range(count)]
     except struct.error:
         raise FormatError("the name table ends inside its records") from None
     names = []
+    decoded: Dict[Tuple[int, int], str] = {}  # a string that several records name, once
     for platform, encoding, language, name_id, length, at in records:
         if platform != _UNICODE and not (platform == _WINDOWS and encoding in _WINDOWS_UTF16):
             continue
-        raw = table[strings + at : strings + at + length]
-        if len(raw) != length:
-            raise FormatError("a name lies past the end of the name table")
-        names.append((name_id, language, raw.decode("utf-16-be", "replace")))
+        text = decoded.get((at, length))
+        if text is None:
+            raw = table[strings + at : strings + at + length]
+            if len(raw) != length:
+                raise FormatError("a name lies past the end of the name table")
+            budget.spend(length)
+            text = decoded[at, length] = raw.decode("utf-16-be", "replace")
+        names.append((name_id, language, text))
     return names

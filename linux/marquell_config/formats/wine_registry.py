@@ -116,8 +116,10 @@ def _saved_string(text: str, start: int, end: str) -> Tuple[str, int]:
     out: List[str] = []
     i = start
     n = len(text)
+    stop = text.find(end, i)
     while True:
-        stop = text.find(end, i)
+        if 0 <= stop < i:  # that one was escaped: the next (looked for again only then, not at each escape)
+            stop = text.find(end, i)
         escape = text.find("\\", i, n if stop < 0 else stop)
         if escape < 0:
             if stop < 0:
@@ -242,19 +244,26 @@ def _data(text: str, start: int, exported: bool) -> Tuple[int, Data]:
 def _logical_lines(text: Union[str, List[str]]) -> Iterator[str]:
     """The file's lines (of its text, or lines already split), with hex
     data continued over several lines (a line ending in a backslash)
-    joined into one."""
-    pending = ""
+    joined into one (once, at its end: a value of megabytes is
+    continued over tens of thousands of lines)."""
+    pending: List[str] = []
     for line in text.splitlines() if isinstance(text, str) else text:
         if pending:
-            line = pending + line.lstrip()
-            pending = ""
-        # Only hex data is continued: strings end in their closing quote.
-        if line.endswith("\\") and not line.startswith("["):
-            pending = line[:-1]
+            line = line.lstrip()
+        elif line.startswith("["):
+            yield line
             continue
+        # Only hex data is continued: strings end in their closing quote.
+        if line.endswith("\\"):
+            pending.append(line[:-1])
+            continue
+        if pending:
+            pending.append(line)
+            line = "".join(pending)
+            pending = []
         yield line
     if pending:
-        yield pending
+        yield "".join(pending)
 
 
 def _value_line(line: str, exported: bool) -> Optional[Value]:
@@ -396,10 +405,15 @@ def parse_export(text: str, root: Optional[str] = None) -> Registry:
 
 
 def read_export(path: str, root: Optional[str] = None) -> Registry:
-    with open(path, "rb") as file:
-        raw = file.read()
+    from ..files import REGISTRY_LIMIT, read_file
+
+    raw = read_file(path, REGISTRY_LIMIT)
     encoding = "utf-16" if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else "utf-8"
-    return parse_export(raw.decode(encoding), root)
+    try:
+        text = raw.decode(encoding)
+    except UnicodeDecodeError:
+        raise FormatError("not text in the encoding that regedit writes") from None
+    return parse_export(text, root)
 
 
 _saved_names: Dict[str, bytes] = {}

@@ -32,6 +32,7 @@ from __future__ import annotations
 
 import os
 
+from ..files import read_file
 from ..host import listdir
 from ..wine.builds import WineBuild, builds_below
 from ..wine.prefix import Prefix, prefix_inside, prefixes_in
@@ -151,9 +152,12 @@ class Lutris(Source):
                 rows = connection.execute("SELECT %s FROM games" % ", ".join(columns)).fetchall()
             finally:
                 connection.close()  # a connection's with-block ends its transaction, not the connection
-        except sqlite3.Error as error:
+        except (sqlite3.Error, UnicodeDecodeError) as error:
+            # (A text in it that is not UTF-8, a table's name in a damaged
+            # schema among them, is a UnicodeDecodeError.)
+            said = _("some of its text is not UTF-8") if isinstance(error, UnicodeDecodeError) else error
             self.problems.append(_("Lutris' library %(file)s could not be read (%(error)s).") % {"file": path,
-                                                                                               "error": error})
+                                                                                               "error": said})
             return None
         return [dict(zip(columns, row)) for row in rows]
 
@@ -239,13 +243,13 @@ def _uri_path(path: str) -> str:
 
 def _lutris_conf(path: str) -> Dict[str, str]:
     """lutris.conf's [lutris] settings (an INI file)."""
-    if not os.path.isfile(path):
+    if not os.path.lexists(path):
         return {}
     import configparser  # only where Lutris left its settings
 
     settings = configparser.ConfigParser(interpolation=None)
     try:
-        settings.read(path, encoding="utf-8")
+        settings.read_string(read_file(path).decode("utf-8"), path)
         return dict(settings.items("lutris")) if settings.has_section("lutris") else {}
-    except (configparser.Error, UnicodeDecodeError):
+    except (OSError, configparser.Error, UnicodeDecodeError):
         return {}

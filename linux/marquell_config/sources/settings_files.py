@@ -13,13 +13,13 @@ if TYPE_CHECKING:
 
 def read_yaml(path: str) -> Dict[str, Any]:
     """A YAML file as Lutris and Bottles write them, as a mapping."""
-    if not os.path.isfile(path):
+    if not os.path.lexists(path):
         return {}
     from ..formats import dumped_yaml  # only where a game launcher left such files
 
     try:
         return mapping(dumped_yaml.load(path))
-    except (OSError, UnicodeDecodeError, ValueError):
+    except (OSError, ValueError):
         return {}
 
 
@@ -30,13 +30,12 @@ def read_json(path: str) -> Dict[str, Any]:
 
 def load_json(path: str) -> Any:
     """A JSON file's value; None where there is none."""
-    if not os.path.isfile(path):
+    if not os.path.lexists(path):
         return None
-    import json  # only where a game launcher left such files
+    from ..formats import json_text  # only where a game launcher left such files
 
     try:
-        with open(path, encoding="utf-8") as file:
-            return json.load(file)
+        return json_text.load(path)
     except (OSError, ValueError):
         return None
 
