@@ -118,28 +118,33 @@ def _header() -> List[bytes]:
 
 
 def _read(path: str) -> Dict[str, Entry]:
-    """The entries of the cache file; none where it is not one that this
-    release wrote for this user, whole."""
+    """The entries of the cache file; none where it is not one of this
+    user's that this release wrote, whole."""
     try:
-        data = read_file(path, owner=os.getuid())
+        return entries(read_file(path, owner=os.getuid()))
     except OSError:
         return {}
+
+
+def entries(data: bytes) -> Dict[str, Entry]:
+    """The entries of a cache file's content; none where it is not one
+    that this release wrote for this user, whole."""
     lines = data.split(b"\n")
     header = _header()
     count = len(lines) - len(header) - 2
     if lines[: len(header)] != header or lines[-2:] != [b"end %d" % count, b""]:
         return {}
-    entries: Dict[str, Entry] = {}
+    found: Dict[str, Entry] = {}
     try:
         for line in lines[len(header) : -2]:
             holds, size, mtime, inode, written = line.split(b" ", 4)
             if holds not in (b"0", b"1") or not (size.isdigit() and mtime.isdigit() and inode.isdigit()):
                 return {}
-            entries[os.fsdecode(_unescaped(written) if b"\\" in written else written)] = (
+            found[os.fsdecode(_unescaped(written) if b"\\" in written else written)] = (
                 b"%s %s %s" % (size, mtime, inode), holds == b"1")
     except ValueError:
         return {}
-    return entries if len(entries) == count else {}
+    return found if len(found) == count else {}
 
 
 def _escaped(path: bytes) -> bytes:

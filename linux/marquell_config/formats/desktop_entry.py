@@ -192,16 +192,18 @@ def _without_field_codes(word: str) -> Optional[str]:
 def unescape_list(value: str) -> List[str]:
     """A list value as the file holds it: its items, their escapes
     undone."""
-    items = [""]
+    items: List[str] = []
+    item: List[str] = []
     characters = iter(value)
     for character in characters:
         if character == "\\":
             following = next(characters, "")
-            items[-1] += _UNESCAPES.get(following, "\\" + following)
+            item.append(_UNESCAPES.get(following, "\\" + following))
         elif character == ";":
-            items.append("")
+            items.append("".join(item))
+            item = []
         else:
-            items[-1] += character
-    if items[-1] == "":
-        items.pop()
+            item.append(character)
+    if item:
+        items.append("".join(item))
     return items

@@ -158,18 +158,22 @@ def _export_string(text: str, start: int) -> Tuple[str, int]:
     out: List[str] = []
     i = start
     n = len(text)
-    while i < n:
-        c = text[i]
-        if c == '"':
-            return "".join(out), i + 1
-        if c == "\\" and i + 1 < n:
-            c = text[i + 1]
-            out.append({"n": "\n", "r": "\r", "0": "\0"}.get(c, c))
-            i += 2
-            continue
-        out.append(c)
-        i += 1
-    raise FormatError("a string does not end")
+    quote = text.find('"', i)
+    while True:
+        if 0 <= quote < i:  # that one was escaped: the next
+            quote = text.find('"', i)
+        if quote < 0:
+            raise FormatError("a string does not end")
+        escape = text.find("\\", i, quote)
+        if escape < 0:
+            out.append(text[i:quote])
+            return "".join(out), quote + 1
+        out.append(text[i:escape])
+        if escape + 1 >= n:
+            raise FormatError("a string does not end")
+        c = text[escape + 1]
+        out.append({"n": "\n", "r": "\r", "0": "\0"}.get(c, c))
+        i = escape + 2
 
 
 # --- Values ---------------------------------------------------------------
