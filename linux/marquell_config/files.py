@@ -238,8 +238,8 @@ def copy_whole(source: str, target: str, inside: Optional[str] = None, sha256: O
                     if digest is not None and digest.hexdigest() != sha256:
                         from .player.language import _
 
-                        raise UnfitFile(errno.EIO, _("it is not whole: what was read of it differs from the "
-                                                     "release's"), source)
+                        raise UnfitFile(errno.EIO, _("it is not whole: its content is not what it should be"),
+                                        source)
                     return
                 if digest is not None:
                     digest.update(chunk)

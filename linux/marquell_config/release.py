@@ -11,3 +11,8 @@ VERSION = "1.0"
 
 FOLDER = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FONT = os.path.join(FOLDER, "fonts", "ume-pgo4.ttf")
+# The font as ./release packs it, which tools/release-font.sha256 pins (and
+# ./release checks these against): a copy of it counts only where it is
+# this, whole.
+FONT_SIZE = 4211736
+FONT_SHA256 = "32c5aa8a8947e2b39d8fc46585d45df6de66871690a2d167ca0891f222dea7ba"

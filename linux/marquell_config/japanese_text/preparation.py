@@ -120,7 +120,7 @@ def _fitting_font_for(prefix: Prefix, font: Optional[str]) -> Tuple[Optional[str
                        "Install Monapo, Ume P Gothic or Mona: on Debian and Ubuntu the package %(packages)s.") % {
             "packages": fonts.FITTING_PACKAGES}
     try:
-        copy = windows_fonts.copy_release_font(target_folder, font)
+        copy = windows_fonts.copy_release_font(prefix.path, target_folder, font)
     except OSError as error:
         return None, _("The font %(font)s could not be copied into %(folder)s (%(error)s); some captions may be cut "
                        "off.") % {"font": font, "folder": target_folder, "error": error.strerror or error}
