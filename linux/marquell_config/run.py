@@ -41,8 +41,9 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
 
     run_env, locale_lost = wine_environment(plan.build, plan.prefix, env)
     changed = not plan.prefix.exists or plan.updates_prefix
-    changed = prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, locale_lost,
-                             plan.scratch, files=plan.files) or changed
+    preparation = prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, locale_lost, plan.scratch,
+                                 files=plan.files)
+    changed = preparation.changed or changed
     if plan.copy_to:
         os.makedirs(os.path.dirname(plan.copy_to), exist_ok=True)
         copy_whole(plan.program, plan.copy_to)
@@ -53,6 +54,7 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     try:
         status = run_and_wait(plan.command, run_env)
     except WineError as error:
+        preparation.report(messages)
         messages.refuse(sentences(str(error), _("The dialog could not be opened: a Wine build on a drive that allows "
                                                 "no programs (mounted noexec) cannot start."),
                                   None if changed else _("Nothing was changed.")))
@@ -60,6 +62,9 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     finally:
         if plan.copy_to:
             _remove(plan.copy_to)
+    # Once the dialog has ended: what the preparation added, where Wine has
+    # saved it by then.
+    preparation.report(messages)
     if status < 0:
         status = 128 - status  # ended by a signal, as a shell gives it
     if status != 0:

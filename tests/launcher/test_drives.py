@@ -45,9 +45,10 @@ def test_a_prefix_without_drive_z_gets_no_font_path_that_it_cannot_reach(prefix_
     os.remove(os.path.join(prefix, "dosdevices", "z:"))
     build = system_wine()
     stream = io.StringIO()
+    messages = Messages(stream)
     prepare_prefix(Prefix(prefix), build, build.command_line(True, prefix),
-                   wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8"), Messages(stream), None,
-                   scratch_folder(prefix))
+                   wine_tools.environment(prefix, LC_ALL="ja_JP.UTF-8"), messages, None,
+                   scratch_folder(prefix)).report(messages)
     said = stream.getvalue()
     assert "It added font replacements" in said and "font path" not in said, said
     assert wine_tools.reg_query(prefix, "HKCU\\Software\\Wine\\Fonts", "Path") is None

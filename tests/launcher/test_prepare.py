@@ -72,8 +72,9 @@ def run_preparation(prefix, wine=None, scratch=None, font=None, build=None, game
     else:
         env = build.environment(env, prefix)
     stream = io.StringIO()
+    messages = Messages(stream)
     prepare_prefix(Prefix(prefix, game_launcher=game_launcher), build, wine or build.command_line(True, prefix), env,
-                   Messages(stream), None, scratch, font)
+                   messages, None, scratch, font).report(messages)
     return stream.getvalue()
 
 

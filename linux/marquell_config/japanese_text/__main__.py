@@ -44,7 +44,7 @@ def main(argv: Optional[List[str]] = None) -> int:
     prefix = Prefix(os.environ.get("WINEPREFIX") or os.path.join(os.path.expanduser("~"), ".wine"))
     env, locale_lost = wine_environment(build, prefix, dict(os.environ))
     messages = Messages(sys.stderr)
-    prepare_prefix(prefix, build, build.command_line(True, prefix.path), env, messages, locale_lost)
+    prepare_prefix(prefix, build, build.command_line(True, prefix.path), env, messages, locale_lost).report(messages)
     return 1 if messages.failed else 0
 
 

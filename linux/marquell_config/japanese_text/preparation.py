@@ -21,7 +21,7 @@ from ..wine.drives import windows_path
 from ..wine.process import WineError, run_quietly
 from ..wine.registry_files import RegistryFiles
 from ..player.language import _, sentences
-from . import code_page, fonts
+from . import code_page, fonts, saved
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -49,9 +49,9 @@ def fonts_folder(build: WineBuild) -> Optional[str]:
 
 def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[str, str], messages: Messages,
                    locale_lost: Optional[str], scratch: Optional[str] = None, font: Optional[str] = None,
-                   files: Optional[RegistryFiles] = None) -> bool:
-    """Prepares the prefix; whether that may have changed it (Wine ran in
-    it, which makes a new prefix, or the font was copied).
+                   files: Optional[RegistryFiles] = None) -> Preparation:
+    """Prepares the prefix: what it did (Preparation, whose report says
+    it). What goes wrong is said at once.
 
     locale_lost: why the start cannot keep the player's locale (and so
     the prefix's regional settings), or None where it keeps it. scratch: a
@@ -79,28 +79,66 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
             "With the Japanese code page, Wine resets this prefix's regional settings (date and number formats, "
             "keyboard layouts) to Japanese ones, and the next program started under your own locale resets them "
             "to its defaults."), locale_lost))
-    added = []
+    preparation = Preparation(prefix.path)
     plan = fonts.plan(registry, folder, seen_as)
     if not plan.empty:
+        preparation.changed = True
         try:
-            registry, summary = _apply(folder, seen_as, wine, env, scratch)
+            registry, imported = _apply(folder, seen_as, wine, env, scratch)
         except (WineError, PreparationError) as error:
             messages.warn(_("The prefix %(prefix)s could not be prepared for Japanese text (%(error)s); opening the "
                             "dialog anyway.") % {"prefix": prefix.path, "error": error})
-            return True
-        added += summary
-    problem = None
-    copied = None
+            return preparation
+        if imported is not None:
+            preparation.imported = saved.Imported(prefix.path, imported, folder, seen_as, env.get("HOME", ""))
     if not fonts.has_fitting_font(registry):
-        copied, problem = _fitting_font_for(prefix, font)
-        if copied:
-            added.append(copied)
-    if added:
-        messages.info(sentences(_("Prepared the Wine prefix %(prefix)s for Japanese text.") % {"prefix": prefix.path},
-                                *added))
-    if problem:
-        messages.warn(problem)
-    return not plan.empty or bool(copied)
+        preparation.copied, problem = _fitting_font_for(prefix, font)
+        preparation.changed = preparation.changed or bool(preparation.copied)
+        if problem:
+            messages.warn(problem)
+    return preparation
+
+
+class Preparation:
+    """What the preparation of a prefix did: whether it may have changed
+    the prefix (Wine ran in it, which makes a new prefix, or the font was
+    copied); what it imported into the prefix's live registry (which
+    reaches the prefix's registry file only when Wine saves it, at its end
+    or half a minute on), and the font it copied, in sentences."""
+
+    def __init__(self, prefix: str) -> None:
+        self.prefix = prefix
+        self.changed = False
+        self.imported: Optional[saved.Imported] = None
+        self.copied: Optional[str] = None
+
+    def report(self, messages: Messages) -> None:
+        """Says what the preparation added: once Wine has saved what it
+        imported in the prefix's registry file (waiting for that), or what
+        became of it."""
+        values = {"prefix": self.prefix}
+        prepared = _("Prepared the Wine prefix %(prefix)s for Japanese text.") % values
+        copied = [self.copied] if self.copied else []
+        if self.imported is None:
+            if copied:
+                messages.info(sentences(prepared, *copied))
+            return
+        added = self.imported.plan.summary()
+        reached = self.imported.reached()
+        if reached is saved.REACHED:
+            messages.info(sentences(prepared, *added + copied))
+        elif reached is saved.STILL_RUNNING:
+            messages.info(sentences(prepared, *added + copied + [_(
+                "Wine, which still runs in the prefix, keeps the font settings in its registry file once it "
+                "saves it (when its programs end, at the latest).")]))
+        else:
+            if copied:
+                messages.info(sentences(prepared, *copied))
+            values["file"] = self.imported.file
+            messages.warn(sentences(_(
+                "The font settings added to the Wine prefix %(prefix)s for Japanese text held while the dialog ran, "
+                "but Wine could not save them in the prefix's registry file %(file)s (is its disk full?).") % values,
+                _("The next start adds them again.")))
 
 
 def _fitting_font_for(prefix: Prefix, font: Optional[str]) -> Tuple[Optional[str], Optional[str]]:
@@ -143,10 +181,9 @@ def _export(wine: List[str], env: Dict[str, str], scratch: str) -> wine_registry
 
 
 def _apply(folder: Optional[str], seen_as: Optional[str], wine: List[str], env: Dict[str, str],
-           scratch_parent: Optional[str]) -> Tuple[wine_registry.Registry, List[str]]:
+           scratch_parent: Optional[str]) -> Tuple[wine_registry.Registry, Optional[fonts.Plan]]:
     """Imports what the live registry lacks; the registry read back, and
-    what was added, in sentences (none when nothing was lacking after
-    all)."""
+    what was imported (None when nothing was lacking after all)."""
     import tempfile  # only for the first start in a prefix
 
     if scratch_parent:
@@ -155,7 +192,7 @@ def _apply(folder: Optional[str], seen_as: Optional[str], wine: List[str], env: 
         live = _export(wine, env, scratch)
         fresh = fonts.plan(live, folder, seen_as)
         if fresh.empty:
-            return live, []
+            return live, None
         with open(os.path.join(scratch, "prepare.reg"), "wb") as file:
             file.write(wine_registry.import_file(fresh.values()))
         run_quietly(wine + ["regedit", "/S", "prepare.reg"], env, scratch)
@@ -166,4 +203,4 @@ def _apply(folder: Optional[str], seen_as: Optional[str], wine: List[str], env: 
                 "faces": _(", ").join(lost)})
         if fresh.path is not None and fonts.plan(after, folder, seen_as).path is not None:
             raise PreparationError(_("the font path did not reach the prefix"))
-        return after, fresh.summary()
+        return after, fresh

@@ -25,7 +25,8 @@ def running_environment(prefix: str, home: str) -> Optional[Dict[str, str]]:
     for pid in processes:
         try:
             with open("/proc/%s/comm" % pid, "rb") as file:
-                if file.read().strip() != b"wineserver":
+                # Debian's is wineserver64 (or wineserver32).
+                if not file.read().startswith(b"wineserver"):
                     continue
             with open("/proc/%s/environ" % pid, "rb") as file:
                 pairs = [item.split(b"=", 1) for item in file.read().split(b"\0") if b"=" in item]
