@@ -123,17 +123,31 @@ def main_as_the_entry_point() -> NoReturn:
     clean-up that matters is done by then (the program's copy in the prefix
     removed, the search's cache written, and here the compiled modules'
     file where a module was compiled): the interpreter's own teardown,
-    which the player would wait for after Wine has ended, is skipped."""
-    status = main()
-    from . import compiled
+    which the player would wait for after Wine has ended, is skipped. A
+    signal that ends the start (stops.py) ends it as an exception, whose way
+    out clears what it made; then the process ends by that signal."""
+    from . import stops
 
-    compiled.save()
+    stops.catch()
+    stopped = None
+    try:
+        status = main()
+    except stops.Stopped as stop:
+        status, stopped = 1, stop.number
+    except KeyboardInterrupt:
+        status, stopped = 1, stops.SIGINT
+    if stopped is None:
+        from . import compiled
+
+        compiled.save()
     for stream in (sys.stdout, sys.stderr):
         try:
             if stream is not None:
                 stream.flush()
         except (OSError, ValueError):
             pass  # a closed pipe, as "| head" leaves it: nothing more to say there
+    if stopped is not None:
+        stops.end_by(stopped)  # what it made cleared on the way, by the signal as the shell tells it
     os._exit(status)
 
 

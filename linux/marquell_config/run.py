@@ -5,6 +5,7 @@ from __future__ import annotations
 
 import os
 
+from . import scratch_folders
 from .files import copy_whole
 from .japanese_text.preparation import prepare_prefix
 from .player.language import _, sentences
@@ -39,6 +40,10 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
         messages.warn(_("The prefix %(prefix)s was set up by another Wine; %(build)s updates it before it starts "
                         "anything there.") % values)
 
+    # What killed starts left (a signal that can be caught leaves nothing).
+    for parent in (scratch_folders.temporary_folder(env), plan.scratch):
+        if parent:
+            scratch_folders.clear_dead(parent)
     run_env, locale_lost = wine_environment(plan.build, plan.prefix, env)
     changed = not plan.prefix.exists or plan.updates_prefix
     preparation = prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, locale_lost, plan.scratch,

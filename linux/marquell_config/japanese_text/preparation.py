@@ -15,6 +15,7 @@ from __future__ import annotations
 
 import os
 
+from .. import scratch_folders
 from ..formats import wine_registry
 from ..wine.builds import SYSTEM, WineBuild
 from ..wine.drives import windows_path
@@ -184,11 +185,9 @@ def _apply(folder: Optional[str], seen_as: Optional[str], wine: List[str], env: 
            scratch_parent: Optional[str]) -> Tuple[wine_registry.Registry, Optional[fonts.Plan]]:
     """Imports what the live registry lacks; the registry read back, and
     what was imported (None when nothing was lacking after all)."""
-    import tempfile  # only for the first start in a prefix
-
     if scratch_parent:
         os.makedirs(scratch_parent, exist_ok=True)
-    with tempfile.TemporaryDirectory(prefix="marquell-config.", dir=scratch_parent) as scratch:
+    with scratch_folders.folder(scratch_parent) as scratch:
         live = _export(wine, env, scratch)
         fresh = fonts.plan(live, folder, seen_as)
         if fresh.empty:
