@@ -10,6 +10,7 @@ from . import release
 from .player.commands import quote, with_prefix
 from .player.language import _, sentences
 from .player.messages import Cancelled
+from .player.visible import escaped
 from .player.refusals import Refusal, no_wine
 from .wine.build_choice import BuildChoice, choose_build
 from .wine.drives import drive_folders, scratch_folder, startable_from
@@ -82,7 +83,8 @@ class Plan:
             "build chosen as: %s" % self.choice.why,
             "updates the prefix: %s" % ("yes, before it starts anything there" if self.updates_prefix else "no"),
         ]
-        return "\n".join(lines)
+        # Each value on its line, whatever the names in it hold.
+        return "\n".join("%s: %s" % (key, escaped(value)) for key, value in (line.split(": ", 1) for line in lines))
 
 
 def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str]]:
@@ -136,7 +138,7 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
     found = search.prefixes
     if len(found) == 1:
         messages.info(_("Using the Wine prefix %(prefix)s, which holds Marquell's settings.")
-                      % {"prefix": found[0].path})
+                      % {"prefix": escaped(found[0].path)})
         return found[0], "the one prefix that holds Marquell's settings"
     options = [(prefix.path, _kept_by(prefix)) for prefix in found]
     try:
@@ -146,9 +148,9 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
         return Refusal(_("No prefix was chosen; nothing was started."), status=0, quiet=True)
     for prefix in found:
         if prefix.path == picked:
-            messages.info(_("Using the Wine prefix %(prefix)s, which you picked.") % {"prefix": prefix.path})
+            messages.info(_("Using the Wine prefix %(prefix)s, which you picked.") % {"prefix": escaped(prefix.path)})
             return prefix, "picked among the prefixes that hold Marquell's settings"
-    listing = "\n".join("    %s (%s)" % option for option in options)
+    listing = "\n".join("    %s (%s)" % (escaped(path), escaped(kept)) for path, kept in options)
     return Refusal(
         _("Several Wine prefixes hold Marquell's settings:\n%(listing)s\nName the one to edit in WINEPREFIX, for "
           "example:\n    %(command)s") % {"listing": listing, "command": with_prefix(found[0].path, launcher)}

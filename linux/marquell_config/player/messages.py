@@ -24,12 +24,16 @@ import sys
 
 from ..host import which
 from .language import N_, _
+from .visible import cut, escaped
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, List, Optional, Sequence, TextIO, Tuple
 
 TITLE = "MarquellConfig"
+# The columns of text that the chooser's 800 pixels have room for: the
+# prefix's, and who keeps it.
+CHOOSER_COLUMNS = (72, 28)
 # xmessage's window titles, the only way it says what kind a message is.
 _XMESSAGE_TITLES = {"info": N_("MarquellConfig: info"), "warning": N_("MarquellConfig: warning"),
                     "error": N_("MarquellConfig: error"), "question": N_("MarquellConfig: question")}
@@ -74,6 +78,7 @@ class Messages:
         if not self.tool:
             return None
         name = _name(self.tool)
+        text = escaped(text, kept="\n\t")
         if name == "kdialog":
             command = self.tool + ["--title", TITLE, "--yes-label", yes, "--no-label", no, "--yesno", text]
         elif name == "xmessage":
@@ -94,16 +99,20 @@ class Messages:
         (Cancel, Escape, the close box)."""
         if not self.tool or _name(self.tool) == "xmessage":
             return None
+        # The value picked is the one given (kdialog's tag, zenity's hidden
+        # column); what a row shows is cut to the window.
         if _name(self.tool) == "kdialog":
             command = self.tool + ["--title", TITLE, "--radiolist", text]
             for index, (value, description) in enumerate(options):
-                command += [value, "%s (%s)" % (value, description), "on" if index == 0 else "off"]
+                command += [value, "%s (%s)" % (cut(value, CHOOSER_COLUMNS[0]), cut(description, CHOOSER_COLUMNS[1])),
+                            "on" if index == 0 else "off"]
         else:
             command = self.tool + ["--list", "--radiolist", "--title", TITLE, "--text", text, "--width", "800",
-                                   "--height", "300", "--column", "", "--column", _("Prefix"), "--column", _("Kept by"),
-                                   "--print-column", "2"]
+                                   "--height", "300", "--column", "", "--column", "", "--column", _("Prefix"),
+                                   "--column", _("Kept by"), "--hide-column", "2", "--print-column", "2"]
             for index, (value, description) in enumerate(options):
-                command += ["TRUE" if index == 0 else "FALSE", value, description]
+                command += ["TRUE" if index == 0 else "FALSE", value, cut(value, CHOOSER_COLUMNS[0]),
+                            cut(description, CHOOSER_COLUMNS[1])]
         values = [value for value, _description in options]
         for _attempt in range(3):
             answer = _ask(command)
@@ -121,12 +130,13 @@ class Messages:
         raise Cancelled()
 
     def _write(self, text: str) -> None:
-        self.stream.write("marquell-config: %s\n" % text)
+        self.stream.write("marquell-config: %s\n" % escaped(text, kept="\n\t"))
         self.stream.flush()
 
     def _show(self, kind: str, text: str) -> None:
         if not self.tool:
             return
+        text = escaped(text, kept="\n\t")
         name = _name(self.tool)
         if name == "kdialog":
             option = {"info": "--msgbox", "warning": "--sorry", "error": "--error"}[kind]

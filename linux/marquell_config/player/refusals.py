@@ -6,6 +6,7 @@ from __future__ import annotations
 
 from .commands import with_prefix
 from .language import _, sentences
+from .visible import escaped
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -28,7 +29,9 @@ class Refusal:
 
 def _no_build_of_its_own(prefix: Prefix, stamp: Optional[str], system: Optional[WineBuild], launcher: str,
                          advice: Optional[str]) -> str:
-    values = {"prefix": prefix.path, "launcher": prefix.game_launcher, "game": prefix.title, "stamp": stamp}
+    # (A name in a line of its own: escaped, line breaks too.)
+    values = {"prefix": escaped(prefix.path), "launcher": prefix.game_launcher, "game": escaped(prefix.title or ""),
+              "stamp": stamp}
     if stamp and prefix.title:
         why = _("The Wine prefix %(prefix)s belongs to %(launcher)s (the game \"%(game)s\"), and its "
                 ".update-timestamp (%(stamp)s) matches none of the Wine builds found here, so it was set up by a "
