@@ -133,6 +133,13 @@ def with_tool_timeout(release, seconds):
 PLAN_KEYS = ("prefix", "program", "copied to", "wine")
 
 
+def as_planned(value):
+    """A value as the dry run's plan writes it, on its line: a tab and a
+    line break as \\t and \\n (no case's names hold another control
+    character)."""
+    return value.replace("\t", "\\t").replace("\n", "\\n")
+
+
 def dry_run(release, home, machine=None, **extra):
     """The launcher's plan: (status, {"prefix": ..., "program": ..., "wine": ...,
     and "copied to" where it runs a copy}, output)."""

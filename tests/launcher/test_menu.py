@@ -83,10 +83,11 @@ def test_the_entry_is_valid_and_its_command_starts_the_launcher_where_it_lies(re
     assert keys["Comment"] and keys["Comment[ja]"] and "Game" in keys["Categories"].split(";")
     assert os.path.isfile(os.path.join(data, ICONS, "32x32", "apps", keys["Icon"] + ".png"))
 
-    # A home without prefixes: the plan answers without starting Wine. (Read
-    # whole: a folder's name may hold a newline.)
+    # A home without prefixes: the plan answers without starting Wine. (A
+    # folder's name may hold a newline, which the plan writes escaped.)
     status, output = players.start(menus.command(entry) + ["--dry-run"], tmp_path / "player", machine)
-    assert status == 0 and "\nprogram: %s\n" % os.path.join(folder, "MarquellConfig-x64.exe") in output, output
+    program = players.as_planned(os.path.join(folder, "MarquellConfig-x64.exe"))
+    assert status == 0 and "\nprogram: %s\n" % program in output, output
 
 
 @pytest.mark.parametrize("name", ["spaces, a quote and Japanese", "a reserved character without a space",
@@ -115,7 +116,8 @@ def test_the_launchers_quoting_is_what_tells_its_entry_from_one_left_unquoted(re
             started, output = players.start(menus.command(entry) + ["--dry-run"], tmp_path / "player", machine)
         except menus.GLib.Error:  # its quotes do not pair
             started, output = None, ""
-        return status == 0 and complaints == [], started == 0 and "\nprogram: %s\n" % program in output
+        planned = "\nprogram: %s\n" % players.as_planned(program)
+        return status == 0 and complaints == [], started == 0 and planned in output
 
     assert checked() == (True, True)
     with open(entry, "w", encoding="utf-8") as file:

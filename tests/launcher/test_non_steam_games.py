@@ -111,6 +111,9 @@ def test_the_chooser_and_the_refusal_name_the_non_steam_games(release, tmp_path,
     asked = machine.dialog_tool("kdialog", answer=prefixes[0] + "\n")
     status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
     choice, refusal = asked.calls()
-    assert "%s (Steam: マーク エル)" % prefixes[0] in choice and "%s (Steam: Marquell Gold)" % prefixes[1] in choice
+    # Each row's tag is its prefix, whole; the row shows it (cut to the
+    # window) with the game's name.
+    for pfx, name in zip(prefixes, ("マーク エル", "Marquell Gold")):
+        assert choice[choice.index(pfx) + 1].endswith("(Steam: %s)" % name), choice
     assert status == 1 and any('belongs to Steam (the game "マーク エル")' in word for word in refusal), output
     assert stand_ins.wine_calls(wine) == []

@@ -228,8 +228,6 @@ def test_a_start_reads_each_registry_file_of_its_prefix_once(tmp_path, sketch, p
     architecture and the preparation take what one read of each file
     gave. (Its files are opened where a start's Python opens them: the
     launcher's own modules, in this process.)"""
-    import builtins
-
     from marquell_config import cli
 
     home = tmp_path / "home"
@@ -238,8 +236,8 @@ def test_a_start_reads_each_registry_file_of_its_prefix_once(tmp_path, sketch, p
     if not env.get("DISPLAY"):
         pytest.skip("needs a display (DISPLAY), which a start asks for")
     opened = []
-    real_open = builtins.open
-    monkeypatch.setattr(builtins, "open", lambda file, *args, **kwargs: opened.append(os.fspath(file)) or real_open(
+    real_open = os.open
+    monkeypatch.setattr(os, "open", lambda file, *args, **kwargs: opened.append(os.fspath(file)) or real_open(
         file, *args, **kwargs))
     status = cli.main([], env)
     monkeypatch.undo()
