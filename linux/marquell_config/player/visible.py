@@ -12,7 +12,7 @@ from __future__ import annotations
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import List
+    from typing import Tuple
 
 _NAMED = {"\n": "\\n", "\t": "\\t", "\r": "\\r"}
 
@@ -53,16 +53,18 @@ def cut(text: str, columns: int) -> str:
     text = escaped(text)
     if len(text) <= columns // 2 or width(text) <= columns:
         return text
-    room = columns - 1
-    head: List[str] = []
-    tail: List[str] = []
+    room = columns - 1  # (the ellipsis)
+    head, used = _fitting(text, room // 2)
+    tail, _ = _fitting(text[::-1], room - used)
+    return head + "…" + tail[::-1]
+
+
+def _fitting(text: str, columns: int) -> Tuple[str, int]:
+    """The longest beginning of text that fits in columns, and its width."""
     used = 0
-    for index in range(len(text)):
-        # From both ends in turn, the end first: a path's last folders
-        # tell it from the others.
-        character = text[-1 - index // 2] if index % 2 == 0 else text[index // 2]
-        used += width(character)
-        if used > room:
-            break
-        (tail if index % 2 == 0 else head).append(character)
-    return "".join(head) + "…" + "".join(reversed(tail))
+    for index, character in enumerate(text):
+        taken = width(character)
+        if used + taken > columns:
+            return text[:index], used
+        used += taken
+    return text, used
