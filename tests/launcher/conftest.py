@@ -20,6 +20,7 @@ import tempfile
 import pytest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+CHECKOUT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "linux"))
 sys.path.insert(0, HERE)
 
@@ -169,4 +170,19 @@ def nobodys_place(release):
         if os.getuid() == 0:
             os.chown(os.path.join(folder, name), pwd.getpwnam("nobody").pw_uid, pwd.getpwnam("nobody").pw_gid)
     yield folder, copy
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+@pytest.fixture
+def lasting():
+    """A folder of this case's own that lasts, as a player's folder of games
+    does: the launcher refuses to add itself to the menu from a temporary
+    folder, where pytest's own lie. It is made in the checkout's build/ and
+    removed after the case."""
+    root = os.path.join(CHECKOUT, "build", "menu-tests")
+    if os.path.realpath(root).startswith(("/tmp/", "/var/tmp/", "/dev/shm/")):
+        pytest.skip("the checkout lies in a temporary folder, from where the launcher rightly refuses")
+    os.makedirs(root, exist_ok=True)
+    folder = tempfile.mkdtemp(dir=root)
+    yield folder
     shutil.rmtree(folder, ignore_errors=True)

@@ -156,6 +156,16 @@ def dry_run_command(command, home, machine=None, **extra):
     return status, plan, output
 
 
+def unpacked(release, folder, run_bits=True):
+    """The release unpacked into folder (made with its parents): the
+    release's own folder there."""
+    copy = os.path.join(folder, os.path.basename(release))
+    shutil.copytree(release, copy)
+    if not run_bits:
+        without_run_bits(copy)
+    return copy
+
+
 def without_run_bits(folder):
     """The release as an unpacking tool that drops the run bits leaves it."""
     for root, _, names in os.walk(folder):

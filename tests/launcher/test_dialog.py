@@ -23,6 +23,7 @@ import players
 import sealed
 import stand_ins
 import wine_tools
+from marquell_config.japanese_text import fonts as japanese_fonts
 
 pytestmark = pytest.mark.skipif(not os.environ.get("DISPLAY"), reason="needs a display (DISPLAY)")
 
@@ -357,3 +358,45 @@ def test_a_release_in_a_folder_whose_name_windows_does_not_allow_opens_the_dialo
     outcome = look(start, probe, **JAPANESE)
     assert_dialog(outcome, "MarquellConfig-x64.exe")
     assert outcome.seen["program"] == "C:\\windows\\temp\\MarquellConfig\\MarquellConfig-x64.exe"
+
+
+def test_a_part_file_that_a_killed_start_left_is_no_font_and_is_removed(release, probe, tmp_path, prefix_copy):
+    """A start killed while it copied the font left its part file, as a
+    release before this one named it: its first 2 MB hold the font's names,
+    but not its glyphs. The next start copies the font whole and removes
+    the part file, and the dialog's texts are drawn."""
+    prefix = prefix_copy("noto-prepared64")
+    config = machines.fontconfig(tmp_path, "noto")
+    fonts = os.path.dirname(font_copy(prefix))
+    os.makedirs(fonts, exist_ok=True)
+    with open(os.path.join(release, "fonts", "ume-pgo4.ttf"), "rb") as source, \
+            open(os.path.join(fonts, ".ume-pgo4.ttf.12345.part"), "wb") as part:
+        part.write(source.read(2 * 2**20))
+    start = Start(release, tmp_path / "home", prefix, WINEPREFIX=prefix, FONTCONFIG_FILE=config)
+    outcome = look(start, probe, FONTCONFIG_FILE=config, **JAPANESE)
+    assert_dialog(outcome, "MarquellConfig-x64.exe")
+    assert outcome.seen.get("font") == "Ume P Gothic", outcome.seen
+    assert FONT_ADDED in outcome.said, outcome.said
+    assert os.listdir(fonts) == ["ume-pgo4.ttf"]
+    assert_release_font_copied(release, prefix)
+
+
+def test_font_settings_that_wine_cannot_save_are_not_said_to_be_added(release, probe, tmp_path, prefix_copy):
+    """A disk that takes no new registry file: here a limit on the size of
+    a file that its processes write (RLIMIT_FSIZE), the prefix's user.reg's
+    own, under which the wineserver's save of the grown user.reg fails as
+    it does on a full disk (its write refused, the old file kept, and the
+    dialog drawn with what its live registry holds). The launcher says
+    that Wine could not save them, not that it added them."""
+    prefix = prefix_copy("settings64")  # holding the settings, not prepared
+    user_reg = os.path.join(prefix, "user.reg")
+    limited = [sealed.this_machines("prlimit"), "--fsize=%d" % os.path.getsize(user_reg), players.launcher(release)]
+    start = Start(release, tmp_path / "home", prefix, command=limited, WINEPREFIX=prefix)
+    outcome = look(start, probe, **JAPANESE)
+    assert_dialog(outcome, "MarquellConfig-x64.exe", warnings=["but Wine could not save them in the prefix's "
+                                                                  "registry file %s" % user_reg])
+    assert "It added font replacements" not in outcome.said, outcome.said
+    wine_tools.stop(prefix)
+    replacements = wine_tools.saved_registry(prefix, [japanese_fonts.REPLACEMENTS_KEY]).key(
+        japanese_fonts.REPLACEMENTS_KEY)
+    assert replacements is None or replacements.value("MS PGothic") is None

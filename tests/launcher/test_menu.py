@@ -15,34 +15,8 @@ import menus
 import players
 import sealed
 
-CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ENTRY = os.path.join("applications", "marquell-config.desktop")
 ICONS = os.path.join("icons", "hicolor")
-
-
-@pytest.fixture
-def lasting():
-    """A folder of this case's own that lasts, as a player's folder of games
-    does: the launcher refuses to add itself to the menu from a temporary
-    folder, where pytest's own lie. It is made in the checkout's build/ and
-    removed after the case."""
-    root = os.path.join(CHECKOUT, "build", "menu-tests")
-    if os.path.realpath(root).startswith(("/tmp/", "/var/tmp/", "/dev/shm/")):
-        pytest.skip("the checkout lies in a temporary folder, from where the launcher rightly refuses")
-    os.makedirs(root, exist_ok=True)
-    folder = tempfile.mkdtemp(dir=root)
-    yield folder
-    shutil.rmtree(folder, ignore_errors=True)
-
-
-def unpacked(release, folder, run_bits=True):
-    """The release unpacked into folder (made with its parents): the
-    release's own folder there."""
-    copy = os.path.join(folder, os.path.basename(release))
-    shutil.copytree(release, copy)
-    if not run_bits:
-        players.without_run_bits(copy)
-    return copy
 
 
 def menu_option(release, option, home, run_bits=True, **extra):
@@ -67,7 +41,7 @@ FOLDER_NAMES = {
 @pytest.mark.parametrize("run_bits", [True, False], ids=["run bits", "no run bits"])
 def test_the_entry_is_valid_and_its_command_starts_the_launcher_where_it_lies(release, tmp_path, lasting, machine, wine,
                                                                               name, run_bits):
-    folder = unpacked(release, os.path.join(lasting, FOLDER_NAMES[name]), run_bits)
+    folder = players.unpacked(release, os.path.join(lasting, FOLDER_NAMES[name]), run_bits)
     data = str(tmp_path / "data")
     status, output = menu_option(folder, "--add-to-menu", tmp_path / "home", run_bits, XDG_DATA_HOME=data,
                                  TMPDIR=str(tmp_path))
@@ -98,7 +72,7 @@ def test_the_launchers_quoting_is_what_tells_its_entry_from_one_left_unquoted(re
     and a start by the command that GLib takes from it), and the same entry
     with the launcher's path left unquoted fails one or both: so the checks
     see the launcher's quoting."""
-    folder = unpacked(release, os.path.join(lasting, FOLDER_NAMES[name]))
+    folder = players.unpacked(release, os.path.join(lasting, FOLDER_NAMES[name]))
     data = str(tmp_path / "data")
     status, output = menu_option(folder, "--add-to-menu", tmp_path / "home", XDG_DATA_HOME=data,
                                  TMPDIR=str(tmp_path))
@@ -130,7 +104,7 @@ def test_started_from_the_menu_it_talks_in_the_desktops_dialogs(release, tmp_pat
     desktop's dialog tool is a stand-in that records what it was asked."""
     if not os.environ.get("DISPLAY"):
         pytest.skip("needs a display")
-    folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
+    folder = players.unpacked(release, os.path.join(lasting, "MarquellConfig"))
     machine.desktop = "GNOME"
     zenity = machine.dialog_tool("zenity")
     data = str(tmp_path / "data")
@@ -155,7 +129,7 @@ def test_started_from_the_menu_it_talks_in_the_desktops_dialogs(release, tmp_pat
 
 
 def test_its_icon_files_are_the_programs_icon_as_png(release, tmp_path, lasting):
-    folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
+    folder = players.unpacked(release, os.path.join(lasting, "MarquellConfig"))
     data = str(tmp_path / "data")
     status, output = menu_option(folder, "--add-to-menu", tmp_path / "home", XDG_DATA_HOME=data,
                                  TMPDIR=str(tmp_path))
@@ -177,7 +151,7 @@ def test_its_icon_files_are_the_programs_icon_as_png(release, tmp_path, lasting)
     ("relative/data", "{home}/.local/share"),  # a relative path counts for nothing
 ], ids=["set", "unset", "empty", "relative"])
 def test_it_follows_xdg_data_home(release, tmp_path, lasting, value, where):
-    folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
+    folder = players.unpacked(release, os.path.join(lasting, "MarquellConfig"))
     home, cwd = tmp_path / "home", tmp_path / "cwd"
     home.mkdir()
     cwd.mkdir()
@@ -209,7 +183,7 @@ def others_entry(data):
 
 @pytest.mark.parametrize("before", ["an empty home", "the folders there, with another program's files"])
 def test_removing_leaves_the_folders_as_they_were(release, tmp_path, lasting, before):
-    folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
+    folder = players.unpacked(release, os.path.join(lasting, "MarquellConfig"))
     home = tmp_path / "home"
     home.mkdir()
     data = str(home / ".local" / "share")
@@ -229,7 +203,7 @@ def test_removing_leaves_the_folders_as_they_were(release, tmp_path, lasting, be
 @pytest.mark.parametrize("theirs", [ENTRY, os.path.join(ICONS, "32x32", "apps", "marquell-config.png")],
                          ids=["an entry", "an icon"])
 def test_what_it_did_not_write_it_leaves_alone(release, tmp_path, lasting, theirs):
-    folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
+    folder = players.unpacked(release, os.path.join(lasting, "MarquellConfig"))
     home = tmp_path / "home"
     data = home / ".local" / "share"
     (data / theirs).parent.mkdir(parents=True)
@@ -277,7 +251,7 @@ def test_from_a_folder_that_does_not_last_it_refuses_and_writes_nothing(release,
         os.makedirs(target.format(**places))
         os.symlink(target.format(**places), link.format(**places))
     try:
-        folder = unpacked(release, where.format(**places))
+        folder = players.unpacked(release, where.format(**places))
         extra = {name: value.format(**places) for name, value in variables.items()}
         extra.setdefault("TMPDIR", str(tmp_path))
         as_it_was = menus.tree(home, leaving_out=folder)
