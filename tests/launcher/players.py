@@ -43,7 +43,7 @@ def start(command, home, machine=None, timeout=QUICK, cwd=None, **extra):
         # may leave running, keeps the descriptors it was given.
         process = subprocess.Popen(machine.command(command), env=machine.environment(home, **extra), cwd=cwd,
                                    stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
-                                   start_new_session=True)
+                                   start_new_session=True, preexec_fn=signals_as_a_session_gives_them)
         try:
             status = process.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -58,6 +58,13 @@ def start(command, home, machine=None, timeout=QUICK, cwd=None, **extra):
         if left:
             pytest.fail("The launcher's start %s ended, leaving running %s; it had said:\n%s" % (command, left, said))
         return status, said
+
+
+def signals_as_a_session_gives_them():
+    """Ctrl-C's signal as a terminal or a desktop's session gives it to a
+    program (a suite run in the background, as ./test runs its parts, has
+    its shell ignore it, and every program it starts would)."""
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
 
 
 def left_running(group):

@@ -110,7 +110,8 @@ class HungStart:
         self.process = subprocess.Popen(machine.command([players.launcher(release)]),
                                         env=machine.environment(home, WINEPREFIX=prefix, TMPDIR=scratch),
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, start_new_session=True)
+                                        stderr=subprocess.DEVNULL, start_new_session=True,
+                                        preexec_fn=players.signals_as_a_session_gives_them)
         deadline = time.monotonic() + players.QUICK
         while not os.path.exists(self.record + ".hung"):
             if time.monotonic() > deadline or self.process.poll() is not None:
