@@ -10,6 +10,7 @@ import os
 
 from .host import RealPaths
 from .player.language import _
+from .player.visible import escaped
 from .sources.plain_wine import PlainWine
 from .wine import prefix as prefixes
 from .wine.builds import SYSTEM, WineBuild, other_system_builds, system_wine
@@ -187,8 +188,8 @@ class Catalogue:
             except OSError as error:
                 real = self._real.of(path)
                 unsearched.append(_("The Wine prefix %(prefix)s could not be searched: its registry file %(file)s "
-                                    "cannot be read (%(error)s).") % {"prefix": real, "error": error.strerror,
-                                                                   "file": os.path.join(real, "user.reg")})
+                                    "cannot be read (%(error)s).") % {"prefix": escaped(real), "error": error.strerror,
+                                                                   "file": escaped(os.path.join(real, "user.reg"))})
                 continue
             if holds:
                 real = self._real.of(path)

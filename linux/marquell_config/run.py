@@ -9,6 +9,7 @@ from . import scratch_folders
 from .files import copy_whole
 from .japanese_text.preparation import prepare_prefix
 from .player.language import _, sentences
+from .player.visible import escaped
 from .wine.environment import wine_environment
 from .wine.process import WineError, run_and_wait
 
@@ -32,7 +33,7 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     """Prepares the prefix and opens the dialog: the exit status (0 when
     the dialog ran; see WINE_FAILED)."""
     values = {"build": plan.build.describe(), "why": plan.choice.why.said(), "stamp": plan.choice.stamp,
-              "prefix": plan.prefix.path}
+              "prefix": escaped(plan.prefix.path)}
     messages.info((_("Running it with %(build)s. %(why)s (The prefix's stamp: %(stamp)s.)") if plan.choice.stamp else
                    _("Running it with %(build)s. %(why)s")) % values)
     if plan.updates_prefix:
@@ -54,8 +55,9 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
         copy_whole(plan.program, plan.copy_to)
         messages.info(_("Wine cannot start a program from %(folder)s in the prefix %(prefix)s (no drive of the prefix "
                         "holds it, or Windows allows no such name), so it runs from a copy in its drive C:, "
-                        "%(copy)s, removed when it ends.") % {"folder": os.path.dirname(plan.program),
-                                                              "prefix": plan.prefix.path, "copy": plan.copy_to})
+                        "%(copy)s, removed when it ends.") % {"folder": escaped(os.path.dirname(plan.program)),
+                                                              "prefix": escaped(plan.prefix.path),
+                                                              "copy": escaped(plan.copy_to)})
     try:
         status = run_and_wait(plan.command, run_env)
     except WineError as error:

@@ -120,3 +120,20 @@ def test_the_plan_keeps_each_value_on_its_line(release, tmp_path, sketch, prepar
     lines = [line for line in output.splitlines() if not line.startswith("marquell-config: ")]
     assert [line.split(": ", 1)[0] for line in lines] == PLAN_LINES, output
     assert plan["prefix"] == os.path.join(os.path.dirname(prefix), planned)
+
+
+@pytest.mark.parametrize("name", ["Games \x1b]0;owned\x07\x1b[2J", "Games\nmarquell-config: Using the Wine prefix /evil"])
+def test_what_the_search_says_of_a_path_shows_it_escaped(release, tmp_path, sketch, prepared_prefix, machine, name):
+    """A library that Steam lists and that is not there is named, in a line
+    of its own, whatever its path holds."""
+    home = tmp_path / "home"
+    steam = homes.SteamHome(str(home))
+    steam.add_proton("Proton 8.0", wine_tools.inf_stamp(), proton_calls(home), runs=False)
+    game = steam.add_game(480, "Spacewar", lambda pfx: sketch(pfx, source=prepared_prefix))
+    steam.libraries.append(str(tmp_path / "drive" / name))
+    steam.write_libraries()
+    status, plan, output = players.dry_run(release, home, machine)
+    assert status == 0 and plan["prefix"] == game, output
+    assert raw_controls(output) == [] and "The Steam library %s" % str(tmp_path / "drive") in output, output
+    assert [line for line in output.splitlines() if line.startswith("marquell-config: Using")] == [
+        "marquell-config: Using the Wine prefix %s, which holds Marquell's settings." % game]

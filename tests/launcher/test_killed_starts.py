@@ -83,6 +83,46 @@ def test_a_start_ended_while_it_copies_the_font_leaves_no_font_cut_short(release
     assert whole(os.path.join(fonts_folder(prefix), "ume-pgo4.ttf"), release)
 
 
+def test_a_start_that_copies_the_font_meanwhile_keeps_its_part_file(release, tmp_path, prefix_copy, machine, wine):
+    """Two starts at once in a prefix without a fitting font: the first is
+    stopped (SIGSTOP, from strace) as it reads the font's second mebibyte,
+    its part file written that far; the second takes that part file for no
+    font and leaves it to its writer, copies the font itself, and the
+    first then goes on and ends well."""
+    prefix = prefix_copy("noto-prepared64")
+    font = os.path.join(release, "fonts", "ume-pgo4.ttf")
+    home = tmp_path / "home"
+    first = subprocess.Popen(machine.command(traced([players.launcher(release)], font, "SIGSTOP", 2)),
+                             env=machine.environment(home, WINEPREFIX=prefix), stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        part, writer = stopped_writer(fonts_folder(prefix), first)
+        status, output = players.start([players.launcher(release)], home, machine, WINEPREFIX=prefix)
+        assert status == 0 and "It copied the font Ume P Gothic" in output, output
+        assert os.path.getsize(part) == MEBIBYTE  # its writer's still
+        assert whole(os.path.join(fonts_folder(prefix), "ume-pgo4.ttf"), release)
+        os.kill(writer, signal.SIGCONT)
+        assert first.wait(players.QUICK) == 0
+    finally:
+        players.end_group(first)
+    assert os.listdir(fonts_folder(prefix)) == ["ume-pgo4.ttf"]
+    assert whole(os.path.join(fonts_folder(prefix), "ume-pgo4.ttf"), release)
+
+
+def stopped_writer(folder, process):
+    """The part file of the font in folder, a mebibyte long, and its
+    writer (its name holds the id), once that writer is stopped."""
+    deadline = time.monotonic() + players.QUICK
+    while time.monotonic() < deadline and process.poll() is None:
+        for name in os.listdir(folder) if os.path.isdir(folder) else []:
+            path = os.path.join(folder, name)
+            writer = name.split(".")[3] if name.startswith(".ume-pgo4.ttf.") else None
+            if writer and os.path.getsize(path) == MEBIBYTE and state(writer) in (b"t", b"T"):
+                return path, int(writer)
+        time.sleep(0.05)
+    pytest.fail("the first start did not stop while it copied the font")
+
+
 @pytest.mark.parametrize("damage", ["cut short", "one byte changed"])
 def test_a_copy_of_the_font_that_is_not_whole_does_not_count(release, tmp_path, prefix_copy, machine, wine, damage):
     """A copy that the disk lost part of (a crash before it was written
@@ -132,15 +172,21 @@ class HungStart:
             players.end_group(self.process)
 
 
-def running(pid):
-    """Whether the process runs (not ended, nor ended and not yet waited
-    for by whoever took it over)."""
+def state(pid):
+    """The process's state letter (R, S, T, t, Z ...), or None where it is
+    gone."""
     try:
         with open("/proc/%s/stat" % pid, "rb") as file:
             stat = file.read()
     except OSError:
-        return False
-    return stat[stat.rindex(b")") + 2 :].split()[0] != b"Z"
+        return None
+    return stat[stat.rindex(b")") + 2 :].split()[0]
+
+
+def running(pid):
+    """Whether the process runs (not ended, nor ended and not yet waited
+    for by whoever took it over)."""
+    return state(pid) not in (None, b"Z")
 
 
 def scratch_folders(folder):

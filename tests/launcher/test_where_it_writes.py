@@ -5,6 +5,7 @@ leads out of the prefix."""
 
 import os
 import shutil
+import time
 
 import pytest
 
@@ -46,7 +47,11 @@ def test_a_link_at_a_part_files_name_is_never_written_through(release, tmp_path,
     arguments, written, status, says = WRITERS[writer]
     release = players.unpacked(release, lasting)  # (not a temporary folder, for the menu)
     home = tmp_path / "home"
-    sketch(str(home / ".wine"), source=prepared_prefix)
+    prefix = sketch(str(home / ".wine"), source=prepared_prefix)
+    # Changed long enough ago for the search to keep what it learns of it
+    # (its cache records no file that may change again unseen).
+    hour_ago = time.time() - 3600
+    os.utime(os.path.join(prefix, "user.reg"), (hour_ago, hour_ago))
     target = written(home)
     victim = str(tmp_path / "victim")
     with open(victim, "w") as file:

@@ -22,6 +22,7 @@ from ..wine.drives import windows_path
 from ..wine.process import WineError, run_quietly
 from ..wine.registry_files import RegistryFiles
 from ..player.language import _, sentences
+from ..player.visible import escaped
 from . import code_page, fonts, saved
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -88,7 +89,7 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
             registry, imported = _apply(folder, seen_as, wine, env, scratch)
         except (WineError, PreparationError) as error:
             messages.warn(_("The prefix %(prefix)s could not be prepared for Japanese text (%(error)s); opening the "
-                            "dialog anyway.") % {"prefix": prefix.path, "error": error})
+                            "dialog anyway.") % {"prefix": escaped(prefix.path), "error": error})
             return preparation
         if imported is not None:
             preparation.imported = saved.Imported(prefix.path, imported, folder, seen_as, env.get("HOME", ""))
@@ -117,7 +118,7 @@ class Preparation:
         """Says what the preparation added: once Wine has saved what it
         imported in the prefix's registry file (waiting for that), or what
         became of it."""
-        values = {"prefix": self.prefix}
+        values = {"prefix": escaped(self.prefix)}
         prepared = _("Prepared the Wine prefix %(prefix)s for Japanese text.") % values
         copied = [self.copied] if self.copied else []
         if self.imported is None:
@@ -135,7 +136,7 @@ class Preparation:
         else:
             if copied:
                 messages.info(sentences(prepared, *copied))
-            values["file"] = self.imported.file
+            values["file"] = escaped(self.imported.file)
             messages.warn(sentences(_(
                 "The font settings added to the Wine prefix %(prefix)s for Japanese text held while the dialog ran, "
                 "but Wine could not save them in the prefix's registry file %(file)s (is its disk full?).") % values,

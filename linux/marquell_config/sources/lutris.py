@@ -37,6 +37,7 @@ from ..host import listdir
 from ..wine.builds import WineBuild, builds_below
 from ..wine.prefix import Prefix, prefix_inside, prefixes_in
 from ..player.language import N_, _
+from ..player.visible import escaped
 from . import Source
 from .settings_files import mapping, read_yaml, string
 
@@ -156,7 +157,7 @@ class Lutris(Source):
             # (A text in it that is not UTF-8, a table's name in a damaged
             # schema among them, is a UnicodeDecodeError.)
             said = _("some of its text is not UTF-8") if isinstance(error, UnicodeDecodeError) else error
-            self.problems.append(_("Lutris' library %(file)s could not be read (%(error)s).") % {"file": path,
+            self.problems.append(_("Lutris' library %(file)s could not be read (%(error)s).") % {"file": escaped(path),
                                                                                                "error": said})
             return None
         return [dict(zip(columns, row)) for row in rows]

@@ -49,6 +49,7 @@ from ..host import listdir
 from ..wine.builds import WineBuild, build_in
 from ..wine.prefix import Prefix, is_prefix
 from ..player.language import N_, _, ngettext
+from ..player.visible import escaped
 from . import Source
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -154,7 +155,8 @@ class Steam(Source):
                         missing.setdefault(listed)
             self._libraries = list(seen)
             self.missing += [_("The Steam library %(library)s, which Steam lists, is not there; if it is on a "
-                               "drive, plug the drive in (or mount it) and start this again.") % {"library": library}
+                               "drive, plug the drive in (or mount it) and start this again.") % {
+                                 "library": escaped(library)}
                              for library in missing if os.path.realpath(existing_path(library)) not in seen]
         return self._libraries
 
@@ -179,7 +181,7 @@ class Steam(Source):
             try:
                 document = steam_vdf.load(path)
             except (OSError, steam_vdf.FormatError) as error:
-                failed.append("%s (%s)" % (path, getattr(error, "strerror", None) or error))
+                failed.append("%s (%s)" % (escaped(path), getattr(error, "strerror", None) or error))
                 continue
             read = True
             folders = document.section("libraryfolders")

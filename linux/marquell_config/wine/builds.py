@@ -13,6 +13,7 @@ import os
 
 from ..host import listdir, which
 from ..player.language import _
+from ..player.visible import escaped
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -136,8 +137,8 @@ class WineBuild:
         folder)"."""
         if self.owner == SYSTEM:
             return _("%(name)s (%(command)s)") % {"name": self.name, "command": self.command or self.loader(True)}
-        return _("%(game_launcher)s's %(name)s (%(folder)s)") % {"game_launcher": self.owner, "name": self.name,
-                                                                 "folder": self.folder}
+        return _("%(game_launcher)s's %(name)s (%(folder)s)") % {"game_launcher": self.owner, "name": escaped(self.name),
+                                                                 "folder": escaped(self.folder)}
 
 
 def is_64bit_elf(path: str) -> bool:
