@@ -10,7 +10,7 @@ from . import release
 from .player.commands import quote, with_prefix
 from .player.language import _, sentences
 from .player.messages import Cancelled
-from .player.visible import escaped
+from .player.visible import cut, escaped
 from .player.refusals import Refusal, no_wine
 from .wine.build_choice import BuildChoice, choose_build
 from .wine.drives import drive_folders, scratch_folder, startable_from
@@ -150,7 +150,9 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
         if prefix.path == picked:
             messages.info(_("Using the Wine prefix %(prefix)s, which you picked.") % {"prefix": escaped(prefix.path)})
             return prefix, "picked among the prefixes that hold Marquell's settings"
-    listing = "\n".join("    %s (%s)" % (escaped(path), escaped(kept)) for path, kept in options)
+    # (A game's name of thousands of characters cut: the window of a
+    # message that holds the list is not taller than the screen.)
+    listing = "\n".join("    %s (%s)" % (escaped(path), cut(kept, 60)) for path, kept in options)
     return Refusal(
         _("Several Wine prefixes hold Marquell's settings:\n%(listing)s\nName the one to edit in WINEPREFIX, for "
           "example:\n    %(command)s") % {"listing": listing, "command": with_prefix(found[0].path, launcher)}
