@@ -45,54 +45,59 @@ class UnfitFile(OSError):
 
 
 def _checked(info: os.stat_result, path: str, limit: Optional[int]) -> None:
+    if stat.S_ISREG(info.st_mode) and (limit is None or info.st_size <= limit):
+        return
     from .player.language import _
 
     if not stat.S_ISREG(info.st_mode):
         raise UnfitFile(errno.EINVAL, _("it is not a regular file"), path)
-    if limit is not None and info.st_size > limit:
-        raise UnfitFile(errno.EFBIG, _("it is larger than any such file, %(size)d MB") % {
-            "size": info.st_size // 2**20}, path)
+    raise UnfitFile(errno.EFBIG, _("it is larger than any such file, %(size)d MB") % {
+        "size": info.st_size // 2**20}, path)
 
 
-def _open_regular(path: str, limit: Optional[int]) -> int:
-    """A descriptor of the regular file at path, read-only."""
+def _open_regular(path: str, limit: Optional[int]) -> Tuple[int, os.stat_result]:
+    """A descriptor of the regular file at path, read-only, and what fstat
+    says of it."""
     try:
         _checked(os.stat(path), path, limit)
     except ValueError:  # a NUL in the name: no file is called so
         raise FileNotFoundError(errno.ENOENT, os.strerror(errno.ENOENT), path) from None
     descriptor = os.open(path, os.O_RDONLY | os.O_NONBLOCK | os.O_NOCTTY | os.O_CLOEXEC)
     try:
-        _checked(os.fstat(descriptor), path, limit)
+        info = os.fstat(descriptor)
+        _checked(info, path, limit)
     except BaseException:
         os.close(descriptor)
         raise
-    return descriptor
+    return descriptor, info
 
 
 def open_regular(path: str) -> BinaryIO:
     """The regular file at path, open for reading (binary), whatever its
     size."""
-    return os.fdopen(_open_regular(path, None), "rb")
+    return os.fdopen(_open_regular(path, None)[0], "rb")
 
 
 def read_file(path: str, limit: int = LIMIT, owner: Optional[int] = None) -> bytes:
     """The whole of the regular file at path, of at most limit bytes (and
     of the user owner's, where given)."""
-    descriptor = _open_regular(path, limit)
+    descriptor, info = _open_regular(path, limit)
     try:
-        data = bytearray()
-        info = os.fstat(descriptor)
         if owner is not None and info.st_uid != owner:
             from .player.language import _
 
             raise UnfitFile(errno.EPERM, _("it belongs to another user"), path)
-        expected = info.st_size
+        # Read as it is, in one read (and one that finds its end), unless it
+        # grows meanwhile.
+        chunks: List[bytes] = []
+        read = 0
         while True:
-            chunk = os.read(descriptor, max(expected + 1 - len(data), 2**16))
+            chunk = os.read(descriptor, max(info.st_size + 1 - read, 2**16))
             if not chunk:
-                return bytes(data)
-            data += chunk
-            if len(data) > limit:  # it grew while it was read
+                return chunks[0] if len(chunks) == 1 else b"".join(chunks)
+            chunks.append(chunk)
+            read += len(chunk)
+            if read > limit:
                 _checked(os.fstat(descriptor), path, limit)
                 raise UnfitFile(errno.EFBIG, os.strerror(errno.EFBIG), path)
     finally:
@@ -102,7 +107,7 @@ def read_file(path: str, limit: int = LIMIT, owner: Optional[int] = None) -> byt
 def read_head(path: str, size: int) -> bytes:
     """The first size bytes of the regular file at path (all of a smaller
     one), whatever its size."""
-    descriptor = _open_regular(path, None)
+    descriptor, _info = _open_regular(path, None)
     try:
         data = b""
         while len(data) < size:
@@ -223,7 +228,7 @@ def copy_whole(source: str, target: str, inside: Optional[str] = None, sha256: O
     """Copies the regular file source as write_whole writes one, a part at
     a time; with sha256, only where what was copied has that hash (else an
     UnfitFile, and nothing is left written)."""
-    descriptor = _open_regular(source, None)
+    descriptor, _info = _open_regular(source, None)
     try:
         digest = None
         if sha256 is not None:
