@@ -11,37 +11,45 @@ dead start's. Only the player's own folders, not links, are looked at.
 
 from __future__ import annotations
 
-import contextlib
 import os
+import stat
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, Iterator, Optional
+    from typing import Any, Dict, Optional
 
 PREFIX = "marquell-config."
 _OPEN = os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC
 
 
-@contextlib.contextmanager
-def folder(parent: Optional[str] = None) -> Iterator[str]:
+class Folder:
     """A new scratch folder in parent (the temporary folder by default),
-    held by this start until the block ends, then removed."""
-    import fcntl
-    import shutil
-    import tempfile
+    held by this start for as long as a with-block of it lasts, then
+    removed. (A class, not contextlib's: the module costs every start its
+    import.)"""
 
-    while True:
-        path = tempfile.mkdtemp(prefix=PREFIX, dir=parent)
-        lock = os.open(path, _OPEN)
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        if os.fstat(lock).st_nlink > 0:
-            break  # (not cleared as a dead start's between the two)
-        os.close(lock)
-    try:
-        yield path
-    finally:
-        shutil.rmtree(path, ignore_errors=True)
-        os.close(lock)
+    def __init__(self, parent: Optional[str] = None) -> None:
+        self.parent = parent
+        self.path = ""
+        self._lock = -1
+
+    def __enter__(self) -> str:
+        import fcntl
+        import tempfile
+
+        while True:
+            self.path = tempfile.mkdtemp(prefix=PREFIX, dir=self.parent)
+            self._lock = os.open(self.path, _OPEN)
+            fcntl.flock(self._lock, fcntl.LOCK_EX)
+            if os.fstat(self._lock).st_nlink > 0:
+                return self.path  # (not cleared as a dead start's between the two)
+            os.close(self._lock)
+
+    def __exit__(self, *exception: Any) -> None:
+        import shutil
+
+        shutil.rmtree(self.path, ignore_errors=True)
+        os.close(self._lock)
 
 
 def temporary_folder(env: Dict[str, str]) -> str:
@@ -58,15 +66,16 @@ def clear_dead(parent: str) -> None:
     """Removes the scratch folders in parent that no start holds any more
     (those of killed starts), of this user's."""
     try:
-        entries = [entry for entry in os.scandir(parent) if entry.name.startswith(PREFIX)]
+        names = [name for name in os.listdir(parent) if name.startswith(PREFIX)]
     except OSError:
         return
-    for entry in entries:
+    for name in names:
+        path = os.path.join(parent, name)
         try:
-            info = entry.stat(follow_symlinks=False)
-            if not entry.is_dir(follow_symlinks=False) or info.st_uid != os.getuid():
+            info = os.lstat(path)
+            if not stat.S_ISDIR(info.st_mode) or info.st_uid != os.getuid():
                 continue
-            lock = os.open(entry.path, _OPEN)
+            lock = os.open(path, _OPEN)
         except OSError:
             continue
         try:
@@ -77,7 +86,7 @@ def clear_dead(parent: str) -> None:
             if (held.st_dev, held.st_ino) == (info.st_dev, info.st_ino):
                 import shutil  # only where a killed start left a folder
 
-                shutil.rmtree(entry.path, ignore_errors=True)
+                shutil.rmtree(path, ignore_errors=True)
         except OSError:
             pass  # its start still runs
         finally:

@@ -23,7 +23,7 @@ from ..wine.process import WineError, run_quietly
 from ..wine.registry_files import RegistryFiles
 from ..player.language import _, sentences
 from ..player.visible import escaped
-from . import code_page, fonts, saved
+from . import code_page, fonts
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -31,6 +31,7 @@ if TYPE_CHECKING:
 
     from ..player.messages import Messages
     from ..wine.prefix import Prefix
+    from .saved import Imported
 
 
 class PreparationError(Exception):
@@ -92,6 +93,8 @@ def prepare_prefix(prefix: Prefix, build: WineBuild, wine: List[str], env: Dict[
                             "dialog anyway.") % {"prefix": escaped(prefix.path), "error": error})
             return preparation
         if imported is not None:
+            from . import saved  # only where something was imported
+
             preparation.imported = saved.Imported(prefix.path, imported, folder, seen_as, env.get("HOME", ""))
     if not fonts.has_fitting_font(registry):
         preparation.copied, problem = _fitting_font_for(prefix, font)
@@ -111,7 +114,7 @@ class Preparation:
     def __init__(self, prefix: str) -> None:
         self.prefix = prefix
         self.changed = False
-        self.imported: Optional[saved.Imported] = None
+        self.imported: Optional[Imported] = None
         self.copied: Optional[str] = None
 
     def report(self, messages: Messages) -> None:
@@ -125,6 +128,8 @@ class Preparation:
             if copied:
                 messages.info(sentences(prepared, *copied))
             return
+        from . import saved
+
         added = self.imported.plan.summary()
         reached = self.imported.reached()
         if reached is saved.REACHED:
@@ -188,7 +193,7 @@ def _apply(folder: Optional[str], seen_as: Optional[str], wine: List[str], env: 
     what was imported (None when nothing was lacking after all)."""
     if scratch_parent:
         os.makedirs(scratch_parent, exist_ok=True)
-    with scratch_folders.folder(scratch_parent) as scratch:
+    with scratch_folders.Folder(scratch_parent) as scratch:
         live = _export(wine, env, scratch)
         fresh = fonts.plan(live, folder, seen_as)
         if fresh.empty:
