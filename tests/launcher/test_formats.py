@@ -241,3 +241,28 @@ def test_an_import_file_carries_every_kind_of_value_into_wine(prefix_copy, tmp_p
     wine_tools.stop(prefix)
     key = wine_tools.saved_registry(prefix).key("Software\\Imported")
     assert [key.value(value.name) for value in values] == values
+
+
+# --- INI (lutris.conf) ---------------------------------------------------------
+
+@pytest.mark.parametrize("values", [
+    {"pga_path": "/home/player/Games/pga.db", "runner_dir": "~/.local/share/lutris/runners"},
+    {"pga_path": "/home/プレイヤー/ゲーム/pga.db", "library_ignores": "a = b: c"},
+    {"runner_dir": "/mnt/my games/runners", "width": "800", "started": "yes"},
+])
+def test_ini_reads_what_configparser_writes_as_configparser_reads_it(tmp_path, values):
+    """lutris.conf, as Lutris writes it with configparser; its reader is the
+    launcher's own, whose time grows as the file does."""
+    import configparser
+    import io
+
+    from marquell_config.formats import ini_file
+
+    written = configparser.ConfigParser(interpolation=None)
+    written["lutris"] = values
+    written["services"] = {"steam": "True", "gog": "False"}
+    text = io.StringIO()
+    written.write(text)
+    read = configparser.ConfigParser(interpolation=None)
+    read.read_string(text.getvalue())
+    assert ini_file.sections(text.getvalue()) == {name: dict(read.items(name)) for name in read.sections()}

@@ -32,7 +32,7 @@ from __future__ import annotations
 
 import os
 
-from ..files import read_file
+from ..files import read_text
 from ..host import listdir
 from ..wine.builds import WineBuild, builds_below
 from ..wine.prefix import Prefix, prefix_inside, prefixes_in
@@ -246,11 +246,9 @@ def _lutris_conf(path: str) -> Dict[str, str]:
     """lutris.conf's [lutris] settings (an INI file)."""
     if not os.path.lexists(path):
         return {}
-    import configparser  # only where Lutris left its settings
+    from ..formats import ini_file  # only where Lutris left its settings
 
-    settings = configparser.ConfigParser(interpolation=None)
     try:
-        settings.read_string(read_file(path).decode("utf-8"), path)
-        return dict(settings.items("lutris")) if settings.has_section("lutris") else {}
-    except (OSError, configparser.Error, UnicodeDecodeError):
+        return ini_file.sections(read_text(path)).get("lutris", {})
+    except OSError:
         return {}
