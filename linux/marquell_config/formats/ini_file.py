@@ -13,23 +13,23 @@ from __future__ import annotations
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, Optional
+    from typing import Dict, List, Optional
 
 
 def sections(text: str) -> Dict[str, Dict[str, str]]:
     """Each section's keys (lower case) and values."""
-    found: Dict[str, Dict[str, str]] = {}
-    section: Optional[Dict[str, str]] = None
-    key: Optional[str] = None
+    found: Dict[str, Dict[str, List[str]]] = {}  # a value's lines
+    section: Optional[Dict[str, List[str]]] = None
+    lines: Optional[List[str]] = None  # the value that an indented line continues
     for line in text.splitlines():
         stripped = line.strip()
         if not stripped or stripped[0] in "#;":
             continue
         if line[0] in " \t":
-            if section is not None and key is not None:
-                section[key] += "\n" + stripped
+            if lines is not None:
+                lines.append(stripped)
             continue
-        key = None
+        lines = None
         if stripped[0] == "[":
             end = line.rfind("]")
             section = found.setdefault(line[1:end], {}) if end > 1 else None
@@ -37,6 +37,5 @@ def sections(text: str) -> Dict[str, Dict[str, str]]:
         places = [place for place in (line.find("="), line.find(":")) if place > 0]
         if section is None or not places:
             continue
-        key = line[: min(places)].strip().lower()
-        section[key] = line[min(places) + 1 :].strip()
-    return found
+        lines = section[line[: min(places)].strip().lower()] = [line[min(places) + 1 :].strip()]
+    return {name: {key: "\n".join(value) for key, value in keys.items()} for name, keys in found.items()}
