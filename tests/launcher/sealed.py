@@ -218,6 +218,28 @@ class Machine:
                                                  shlex.quote(path)))
         return self
 
+    def full_disk(self, path, free):
+        """Shows the folder at path to the launcher's starts on this machine
+        on a disk that has only free bytes left: an overlay over it whose
+        changes go to a small memory file system (tmpfs), filled but for
+        free bytes, in a mount namespace of each start's own. (Join a start's
+        namespace with nsenter to see the same.)"""
+        _need_mount_namespaces()
+        run = {name: shlex.quote(this_machines(name)) for name in ("mount", "mkdir", "dd", "rm")}
+        layer = os.path.join(self.folder, "full-disk-%d" % len(self._mounts))
+        os.makedirs(layer)
+        quoted = shlex.quote(layer)
+        self._mounts += [
+            "%s -t tmpfs -o size=1m tmpfs %s" % (run["mount"], quoted),
+            "%s %s/upper %s/work" % (run["mkdir"], quoted, quoted),
+            "%s -t overlay overlay -o %s %s" % (run["mount"], shlex.quote(
+                "lowerdir=%s,upperdir=%s/upper,workdir=%s/work" % (path, layer, layer)), shlex.quote(path)),
+            "%s if=/dev/zero of=%s/spare bs=1024 count=%d 2>/dev/null" % (run["dd"], quoted, free // 1024),
+            "%s if=/dev/zero of=%s/filler bs=4096 2>/dev/null || true" % (run["dd"], quoted),
+            "%s -f %s/spare" % (run["rm"], quoted),
+        ]
+        return self
+
     def foreign_folder(self, path, source):
         """Shows the folder source at path (made here, empty) to the
         launcher's starts on this machine as a folder of another user's,

@@ -23,7 +23,6 @@ import players
 import sealed
 import stand_ins
 import wine_tools
-from marquell_config.japanese_text import fonts as japanese_fonts
 
 pytestmark = pytest.mark.skipif(not os.environ.get("DISPLAY"), reason="needs a display (DISPLAY)")
 
@@ -113,12 +112,16 @@ class Outcome:
         self.shown = shown
 
 
-def look(start, probe, **env):
+def look(start, probe, inside=None, **env):
     """The probe's report from inside the start's prefix, and the
-    launcher's end."""
+    launcher's end; inside: the process whose mount namespace the probe
+    joins, where the start has one of its own."""
     start.wait_for_program()
-    report = subprocess.run(["timeout", "180", "wine", probe, "150"], env=wine_tools.environment(start.prefix, **env),
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=200)
+    joined = [] if inside is None else [sealed.this_machines("nsenter"), "--target", str(inside), "--user", "--mount",
+                                        "--preserve-credentials"]
+    report = subprocess.run(joined + ["timeout", "180", "wine", probe, "150"],
+                            env=wine_tools.environment(start.prefix, **env), stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, timeout=200)
     status, said = start.end()
     lines = report.stdout.decode("utf-8", "replace").replace("\r", "").splitlines()
     seen = dict(line.split(": ", 1) for line in lines if ": " in line)
@@ -381,22 +384,19 @@ def test_a_part_file_that_a_killed_start_left_is_no_font_and_is_removed(release,
     assert_release_font_copied(release, prefix)
 
 
-def test_font_settings_that_wine_cannot_save_are_not_said_to_be_added(release, probe, tmp_path, prefix_copy):
-    """A disk that takes no new registry file: here a limit on the size of
-    a file that its processes write (RLIMIT_FSIZE), the prefix's user.reg's
-    own, under which the wineserver's save of the grown user.reg fails as
-    it does on a full disk (its write refused, the old file kept, and the
-    dialog drawn with what its live registry holds). The launcher says
-    that Wine could not save them, not that it added them."""
+@pytest.mark.parametrize("free", [0, 8 * 1024], ids=["0 bytes free", "8 KiB free"])
+def test_on_a_full_disk_the_font_settings_are_not_said_to_be_added(release, probe, tmp_path, prefix_copy, free):
+    """The prefix on a disk that has no room for a new user.reg: the
+    wineserver's save of the grown file fails (its write refused, the old
+    file kept), and the dialog is drawn with what its live registry holds.
+    The launcher says that Wine could not save them, not that it added
+    them. (The probe joins the start's mount namespace, where the disk is
+    full.)"""
     prefix = prefix_copy("settings64")  # holding the settings, not prepared
+    machine = desktop(str(tmp_path / "machine")).full_disk(prefix, free)
+    start = Start(release, tmp_path / "home", prefix, machine, WINEPREFIX=prefix)
+    outcome = look(start, probe, inside=start.process.pid, **JAPANESE)
     user_reg = os.path.join(prefix, "user.reg")
-    limited = [sealed.this_machines("prlimit"), "--fsize=%d" % os.path.getsize(user_reg), players.launcher(release)]
-    start = Start(release, tmp_path / "home", prefix, command=limited, WINEPREFIX=prefix)
-    outcome = look(start, probe, **JAPANESE)
     assert_dialog(outcome, "MarquellConfig-x64.exe", warnings=["but Wine could not save them in the prefix's "
                                                                   "registry file %s" % user_reg])
     assert "It added font replacements" not in outcome.said, outcome.said
-    wine_tools.stop(prefix)
-    replacements = wine_tools.saved_registry(prefix, [japanese_fonts.REPLACEMENTS_KEY]).key(
-        japanese_fonts.REPLACEMENTS_KEY)
-    assert replacements is None or replacements.value("MS PGothic") is None
