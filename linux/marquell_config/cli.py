@@ -7,15 +7,15 @@ from __future__ import annotations
 import os
 import sys
 
-from .catalogue import Catalogue
 from .host import Home
-from .plan import make_plan
-from .player.refusals import Refusal
+from .plan.making import make_plan
+from .plan.refusals import Refusal
 from .player import display, language
 from .player.language import N_, _, sentences
 from .player.commands import launcher_path
 from .player.messages import Messages, for_this_start
 from .release import VERSION
+from .search.catalogue import Catalogue
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:

@@ -6,16 +6,16 @@ from __future__ import annotations
 import os
 
 from .host import copy_whole
+from .japanese_text.environment import wine_environment
 from .japanese_text.preparation import prepare_prefix
 from .player.language import _, sentences
-from .wine.environment import wine_environment
 from .wine.process import WineError, run_and_wait
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict
 
-    from .plan import Plan
+    from .plan.making import Plan
     from .player.messages import Messages
 
 

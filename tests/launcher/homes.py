@@ -24,7 +24,7 @@ def catalogue(home, path=None, **env):
     """The launcher's catalogue of the home, with the player's environment
     env (XDG_DATA_HOME, ...) and the PATH path (by default the bare
     machine's, which has no Wine)."""
-    from marquell_config.catalogue import Catalogue
+    from marquell_config.search.catalogue import Catalogue
     from marquell_config.host import Home
 
     return Catalogue(Home(str(home), env), path or sealed.bare().path)

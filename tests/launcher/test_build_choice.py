@@ -12,8 +12,9 @@ import pytest
 
 import homes
 import players
-from marquell_config import catalogue, sources
-from marquell_config.catalogue import Catalogue
+from marquell_config import sources
+from marquell_config.search import catalogue
+from marquell_config.search.catalogue import Catalogue
 from marquell_config.host import Home
 from marquell_config.wine.build_choice import TIE_BREAKS, choose_build
 from marquell_config.wine.builds import SYSTEM, WineBuild, build_in

@@ -10,7 +10,7 @@ import pytest
 import yaml
 
 import homes
-from marquell_config import plan
+from marquell_config.plan import making as plan
 from marquell_config.wine import prefix as prefixes
 from marquell_config.wine.prefix import Prefix
 
@@ -368,7 +368,7 @@ def test_a_game_launcher_whose_folders_are_not_there_costs_no_import(tmp_path, f
     for folder in folders:
         (home / folder).mkdir(parents=True)
     script = ("import sys; sys.path.insert(0, %r)\n"
-              "from marquell_config.catalogue import Catalogue\n"
+              "from marquell_config.search.catalogue import Catalogue\n"
               "from marquell_config.host import Home\n"
               "Catalogue(Home(%r, {}), None).marquell_prefixes()\n"
               "print(' '.join(sorted(name.rsplit('.', 1)[1] for name in sys.modules\n"

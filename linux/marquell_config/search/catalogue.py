@@ -8,21 +8,21 @@ from __future__ import annotations
 
 import os
 
-from .host import RealPaths
-from .player.language import _
-from .sources.plain_wine import PlainWine
-from .wine import prefix as prefixes
-from .wine.builds import SYSTEM, WineBuild, other_system_builds, system_wine
-from .wine.registry_files import RegistryFiles
+from ..host import RealPaths
+from ..player.language import _
+from ..sources.plain_wine import PlainWine
+from ..wine import prefix as prefixes
+from ..wine.builds import SYSTEM, WineBuild, other_system_builds, system_wine
+from ..wine.registry_files import RegistryFiles
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, List, Optional, Tuple
 
-    from .host import Home
-    from .search_cache import SearchCache
-    from .sources import Source
-    from .wine.prefix import Prefix
+    from ..host import Home
+    from ..sources import Source
+    from ..wine.prefix import Prefix
+    from .cache import SearchCache
 
 
 class Search:
@@ -77,7 +77,7 @@ def present_sources(home: Home) -> List[Source]:
     found = []
     for module, name, where in SOURCES:
         if any(os.path.exists(folder) for place in where for folder in places(home, place)):
-            imported = __import__("sources." + module, globals(), None, [name], 1)
+            imported = __import__("sources." + module, globals(), None, [name], 2)
             found.append(getattr(imported, name)(home))
     return found
 
@@ -143,7 +143,7 @@ class Catalogue:
         trace in its size, time or inode), the search is made again
         without the cache."""
         if self._search is None:
-            from .search_cache import SearchCache
+            from .cache import SearchCache
 
             cache = SearchCache.of(self.home)
             found, taken, unsearched = self._searched(cache)

@@ -6,23 +6,23 @@ from __future__ import annotations
 
 import os
 
-from . import release
-from .player.commands import quote, with_prefix
-from .player.language import _, sentences
-from .player.messages import Cancelled
-from .player.refusals import Refusal, no_wine
-from .wine.build_choice import BuildChoice, choose_build
-from .wine.drives import drive_folders, scratch_folder, startable_from
-from .wine.prefix import Prefix, architecture, prefix_inside, unusable
+from .. import release
+from ..player.commands import quote, with_prefix
+from ..player.language import _, sentences
+from ..player.messages import Cancelled
+from ..wine.build_choice import BuildChoice, choose_build
+from ..wine.drives import drive_folders, scratch_folder, startable_from
+from ..wine.prefix import Prefix, architecture, prefix_inside, unusable
+from .refusals import Refusal, no_wine
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, List, Optional, Tuple, Union
 
-    from .catalogue import Catalogue
-    from .player.messages import Messages
-    from .wine.builds import WineBuild
-    from .wine.registry_files import RegistryFiles
+    from ..player.messages import Messages
+    from ..search.catalogue import Catalogue
+    from ..wine.builds import WineBuild
+    from ..wine.registry_files import RegistryFiles
 
 
 class Plan:
