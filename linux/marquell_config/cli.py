@@ -121,13 +121,9 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
 def main_as_the_entry_point() -> NoReturn:
     """main, ending the process with its status once it has returned. Every
     clean-up that matters is done by then (the program's copy in the prefix
-    removed, the search's cache written, and here the compiled modules'
-    file where a module was compiled): the interpreter's own teardown,
+    removed, the search's cache written): the interpreter's own teardown,
     which the player would wait for after Wine has ended, is skipped."""
     status = main()
-    from . import compiled
-
-    compiled.save()
     for stream in (sys.stdout, sys.stderr):
         try:
             if stream is not None:

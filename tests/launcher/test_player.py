@@ -2,13 +2,17 @@
 what it plans, what it says and how, and when it refuses."""
 
 import ast
+import calendar
 import glob
-import marshal
 import os
+import pwd
+import py_compile
 import random
 import shlex
 import shutil
 import subprocess
+import sys
+import zipfile
 
 import pytest
 
@@ -256,10 +260,16 @@ def test_a_32_bit_prefix_of_a_game_launchers_runner_runs_the_32_bit_program_with
 
 
 def compiled(folder):
-    """The compiled modules below folder (Python's files, and the
-    launcher's file of the package's modules), with their times."""
+    """The compiled modules below folder, with their times."""
     return {os.path.join(root, name): os.stat(os.path.join(root, name)).st_mtime_ns
-            for root, _, names in os.walk(folder) for name in names if name.endswith((".pyc", ".marshal"))}
+            for root, _, names in os.walk(folder) for name in names if name.endswith(".pyc")}
+
+
+def bytecode_folder(home, release, cache=None):
+    """Where Python keeps the compiled modules of the release's package in
+    the player's cache folder (cache, else home's ~/.cache)."""
+    launcher_folder = os.path.join(cache, "marquell-config") if cache else players.cache(home)
+    return os.path.join(launcher_folder, "bytecode") + os.path.join(os.path.realpath(release), "marquell_config")
 
 
 @pytest.mark.parametrize("cache_home", [None, "elsewhere", "relative/folder"])
@@ -270,31 +280,30 @@ def test_a_release_the_player_cannot_write_keeps_its_compiled_modules_in_their_c
     folder, release = nobodys_place
     home = os.path.join(folder, "home")
     extra = {}
-    cache = os.path.join(home, ".cache")
+    cache = None
     if cache_home == "elsewhere":
         cache = extra["XDG_CACHE_HOME"] = os.path.join(home, "elsewhere")
     elif cache_home:
         extra["XDG_CACHE_HOME"] = cache_home  # not a full path: passed over
-    bytecode = os.path.join(cache, "marquell-config", "bytecode")
     machine = sealed.Machine(os.path.join(folder, "machine"))
     machine.system_wine(wine_tools.inf_stamp())
     command = players.as_another_user() + [players.launcher(release), "--dry-run"]
     if os.getuid() != 0:
         for root, _, _ in os.walk(release):
             os.chmod(root, 0o555)  # (nobody, as root's case runs, cannot write root's copy)
-    # (The release is the session's: a case that started its folder with
-    # another Python may have left that Python's __main__ there.)
+    # (The release is the session's: a case that imported the package from
+    # its folder with Python's defaults may have left modules there.)
     beside = compiled(release)
     try:
         status, _, output = players.dry_run_command(command, home, machine, **extra)
         assert status == 0, output
-        kept = compiled(bytecode)
-        assert os.path.join(bytecode + os.path.realpath(release), "marquell_config") in {
-            os.path.dirname(path) for path in kept if os.path.basename(path).startswith("modules.")}, sorted(kept)
+        kept = compiled(bytecode_folder(home, release, cache))
+        assert os.path.join(bytecode_folder(home, release, cache), "cli.cpython-%d%d.pyc" % sys.version_info[:2]) \
+            in kept, sorted(kept)
         assert compiled(release) == beside
         status, _, output = players.dry_run_command(command, home, machine, **extra)
         assert status == 0, output
-        assert compiled(bytecode) == kept  # nothing compiled again
+        assert compiled(bytecode_folder(home, release, cache)) == kept  # nothing compiled again
     finally:
         for root, _, _ in os.walk(release):
             os.chmod(root, 0o755)
@@ -307,92 +316,150 @@ def own_release(release, folder):
     return folder
 
 
-def modules_file(home, release):
-    """The launcher's file of the release's compiled modules in home, and
-    the interpreter's magic number and the modules it holds (None where it
-    cannot be read)."""
-    folder = os.path.join(players.cache(home), "bytecode") + os.path.realpath(release)
-    (path,) = glob.glob(os.path.join(folder, "marquell_config", "modules.*.marshal"))
-    try:
-        with open(path, "rb") as file:
-            return path, marshal.loads(file.read())
-    except (EOFError, ValueError, TypeError):
-        return path, None
+def release_module(release):
+    return os.path.join(release, "marquell_config", "release.py")
 
 
-@pytest.mark.parametrize("times", ["a new time", "the same time, as a release unpacked anew where it lay"])
-def test_a_module_changed_since_it_was_compiled_runs_as_it_now_is(release, tmp_path, times):
+def with_version(text, version):
+    """release.py's text with another version of the same length."""
+    assert len(version) == 3 and 'VERSION = "1.0"' in text
+    return text.replace('VERSION = "1.0"', 'VERSION = "%s"' % version)
+
+
+@pytest.mark.parametrize("how", ["edited where it lies", "a later release unpacked where the last one lay"])
+def test_a_module_changed_since_it_was_compiled_runs_as_it_now_is(release, tmp_path, how):
     release = own_release(release, str(tmp_path / "release"))
     version = [players.launcher(release), "--version"]
     assert players.start(version, tmp_path / "home") == (0, "marquell-config 1.0\n")
-    _, (_, modules) = modules_file(tmp_path / "home", release)
-    assert "marquell_config.release" in modules
-    module = os.path.join(release, "marquell_config", "release.py")
-    before = os.stat(module)
+    module = release_module(release)
     with open(module, encoding="utf-8") as file:
         text = file.read()
-    os.remove(module)  # as unzip writes a file anew
-    with open(module, "w", encoding="utf-8") as file:
-        file.write(text.replace('VERSION = "1.0"', 'VERSION = "7.7"'))  # the same size
-    if times != "a new time":
-        # Every file of a release zip carries the same fixed time.
-        os.utime(module, ns=(before.st_atime_ns, before.st_mtime_ns))
-        assert os.stat(module).st_size == before.st_size
+    if how == "edited where it lies":
+        with open(module, "w", encoding="utf-8") as file:
+            file.write(with_version(text, "7.7"))  # the same size
+    else:
+        # Unpacked anew, every file written again with the time that the
+        # next release's zip gives them all.
+        later = os.stat(module).st_mtime_ns + 86400 * 10**9
+        os.remove(module)
+        with open(module, "w", encoding="utf-8") as file:
+            file.write(with_version(text, "7.7"))
+        for root, _, names in os.walk(release):
+            for name in names:
+                os.utime(os.path.join(root, name), ns=(later, later))
     assert players.start(version, tmp_path / "home") == (0, "marquell-config 7.7\n")
     assert players.start(version, tmp_path / "home") == (0, "marquell-config 7.7\n")  # as it was compiled anew
 
 
-def another_pythons(path, modules):
-    """The file as another Python would have written it: its own magic
-    number, and code that this one must not run (a cli that ends the start
-    with status 99), kept for the sources as they are."""
-    entries = dict(modules[1])
-    stamp, _ = entries["marquell_config.cli"]
-    entries["marquell_config.cli"] = (stamp, marshal.dumps(compile("raise SystemExit(99)", "cli", "exec")))
+def test_the_releases_files_carry_the_time_of_its_making_not_a_fixed_one(pytestconfig):
+    """Every file the time of the commit that the release was made from (or
+    of its making, from a checkout with changes not committed), so that a
+    later release unpacked where this one lay never runs this one's
+    compiled modules."""
+    zip_path = pytestconfig.getoption("--release-zip")
+    if not zip_path:
+        pytest.skip("needs --release-zip")
+    with zipfile.ZipFile(zip_path) as release:
+        made = {calendar.timegm(entry.date_time + (0, 0, 0)) for entry in release.infolist()}  # (written in UTC)
+    committed = int(subprocess.run(["git", "log", "-1", "--format=%ct"], cwd=os.path.dirname(os.path.abspath(
+        __file__)), stdout=subprocess.PIPE, universal_newlines=True, check=True).stdout)
+    assert len(made) == 1 and min(made) >= committed - 2, made  # (a zip keeps a time to two seconds)
+
+
+def not_compiled_code(path):
     with open(path, "wb") as file:
-        file.write(marshal.dumps((b"\x00\x00\r\n", entries)))
+        file.write(b"\x00\xff not compiled code \x80" * 100)
 
 
-def cut_short(path, modules):
+def another_pythons(path):
+    """As another version of Python writes it: its own magic number first."""
     with open(path, "rb") as file:
         data = file.read()
     with open(path, "wb") as file:
-        file.write(data[: len(data) // 2])
+        file.write(b"\x00\x00\r\n" + data[4:])
 
 
-def garbage(path, modules):
-    with open(path, "wb") as file:
-        file.write(b"\x00\xff not marshalled code \x80" * 100)
-
-
-def spoilt_code(path, modules):
-    """The code of one module spoilt, the rest whole."""
-    magic, entries = modules[0], dict(modules[1])
-    stamp, code = entries["marquell_config.cli"]
-    entries["marquell_config.cli"] = (stamp, code[: len(code) // 3])
-    with open(path, "wb") as file:
-        file.write(marshal.dumps((magic, entries)))
-
-
-@pytest.mark.parametrize("spoil", [another_pythons, cut_short, garbage, spoilt_code])
-def test_a_file_of_compiled_modules_it_cannot_take_is_ignored_and_written_anew(release, tmp_path, sketch, machine,
-                                                                               wine, spoil):
+@pytest.mark.parametrize("spoil", [not_compiled_code, another_pythons])
+def test_a_compiled_module_python_cannot_take_is_compiled_anew(release, tmp_path, sketch, machine, wine, spoil):
     home = tmp_path / "home"
     prefix = sketch(str(home / ".wine"))
     status, plan, output = players.dry_run(release, home, machine)
     assert status == 0 and plan["prefix"] == prefix, output
-    path, modules = modules_file(home, release)
-    spoil(path, modules)
+    path = os.path.join(bytecode_folder(home, release), "cli.cpython-%d%d.pyc" % sys.version_info[:2])
+    with open(path, "rb") as file:
+        whole = file.read()
+    spoil(path)
     status, plan, output = players.dry_run(release, home, machine)
     assert status == 0 and plan["prefix"] == prefix, output
-    _, written = modules_file(home, release)
-    assert written is not None and written[0] == modules[0]
-    assert {name: stamp for name, (stamp, _) in written[1].items()} == {
-        name: stamp for name, (stamp, _) in modules[1].items()}
+    with open(path, "rb") as file:
+        assert file.read() == whole  # written anew
     written_at = os.stat(path).st_mtime_ns
     status, plan, output = players.dry_run(release, home, machine)
     assert status == 0 and plan["prefix"] == prefix, output
     assert os.stat(path).st_mtime_ns == written_at  # taken, nothing compiled again
+
+
+def plant_version(release, bytecode, version):
+    """Puts a compiled release.py that says version where Python looks for
+    the release's (bytecode), made for the source as it is (its time and
+    size): what another user could leave in a folder they can write."""
+    module = release_module(release)
+    with open(module, encoding="utf-8") as file:
+        text = file.read()
+    source = os.path.join(os.path.dirname(bytecode), "planted", "release.py")
+    os.makedirs(os.path.dirname(source), exist_ok=True)
+    with open(source, "w", encoding="utf-8") as file:
+        file.write(with_version(text, version))
+    info = os.stat(module)
+    os.utime(source, ns=(info.st_atime_ns, info.st_mtime_ns))
+    py_compile.compile(source, cfile=os.path.join(bytecode, "release.cpython-%d%d.pyc" % sys.version_info[:2]),
+                       doraise=True, invalidation_mode=py_compile.PycInvalidationMode.TIMESTAMP)
+    shutil.rmtree(os.path.dirname(source))
+
+
+# The launcher's folder in the player's cache folder: whose it is and who
+# can write it, and whether Python may take the compiled modules there.
+CACHE_FOLDERS = [
+    ("the player's own", True),
+    ("made by another user first", False),
+    ("its folder of compiled modules writable by the player's group", False),
+    ("writable by everyone", False),
+]
+
+
+@pytest.mark.parametrize("folder, taken", CACHE_FOLDERS, ids=[row[0] for row in CACHE_FOLDERS])
+def test_compiled_modules_are_taken_only_from_a_cache_folder_no_one_else_can_write(release, tmp_path, machine, folder,
+                                                                                   taken):
+    release = own_release(release, str(tmp_path / "release"))
+    home = tmp_path / "home"
+    version = [players.launcher(release), "--version"]
+    assert players.start(version, home) == (0, "marquell-config 1.0\n")
+    launcher_folder = players.cache(home)
+    bytecode = bytecode_folder(home, release)
+    plant_version(release, bytecode, "6.6")
+    if folder == "made by another user first":
+        if os.getuid() == 0:
+            nobody = pwd.getpwnam("nobody")
+            for root, names, files in os.walk(launcher_folder):
+                for name in [root] + [os.path.join(root, entry) for entry in names + files]:
+                    os.lchown(name, nobody.pw_uid, nobody.pw_gid)
+        else:
+            # Shown to the start as a folder of another user's.
+            theirs = str(tmp_path / "theirs")
+            os.rename(launcher_folder, theirs)
+            machine.foreign_folder(launcher_folder, theirs)
+    elif "group" in folder:
+        os.chmod(os.path.join(launcher_folder, "bytecode"), 0o770)
+    elif "everyone" in folder:
+        os.chmod(launcher_folder, 0o777)
+    with open(os.path.join(bytecode, "release.cpython-%d%d.pyc" % sys.version_info[:2]), "rb") as file:
+        planted = file.read()
+    said = players.start(version, home, machine)
+    assert said == (0, "marquell-config %s\n" % ("6.6" if taken else "1.0")), said
+    if not taken:
+        with open(os.path.join(bytecode, "release.cpython-%d%d.pyc" % sys.version_info[:2]), "rb") as file:
+            assert file.read() == planted  # nothing written there either
+        assert compiled(release) == {}  # nor beside the modules
 
 
 @pytest.mark.parametrize("started", ["by its full path", "by a relative path", "as sh marquell-config in its folder",
