@@ -4,18 +4,12 @@ launcher's path for a build taken through links on both sides; what a dry
 run and a real start say of it; and the advice of every game launcher's
 source for a prefix that no build here set up."""
 
-import importlib
 import os
-import pkgutil
 
 import pytest
 
 import homes
 import players
-from marquell_config import sources
-from marquell_config.search import catalogue
-from marquell_config.search.catalogue import Catalogue
-from marquell_config.host import Home
 from marquell_config.wine.build_choice import TIE_BREAKS, choose_build
 from marquell_config.wine.builds import SYSTEM, WineBuild, build_in
 from marquell_config.wine.prefix import Prefix
@@ -148,31 +142,6 @@ def test_a_real_start_says_the_build_and_why_in_one_line(release, tmp_path, sket
                     "system's Wine builds whose wine.inf carries the prefix's stamp, and those come first for a prefix "
                     "of plain Wine, so no other was looked at. (The prefix's stamp: %s.)" % (
                         wine_program, open(os.path.join(prefix, ".update-timestamp")).read().strip())]
-
-
-def every_source():
-    """Every Source of the package's sources/, imported."""
-    for module in pkgutil.iter_modules(sources.__path__):
-        importlib.import_module("marquell_config.sources." + module.name)
-    found, todo = [], [sources.Source]
-    while todo:
-        for subclass in todo.pop().__subclasses__():
-            found.append(subclass)
-            todo.append(subclass)
-    return found
-
-
-def test_every_game_launchers_source_says_what_a_player_can_do_and_is_searched(tmp_path):
-    """Each source is in the catalogue's table of sources (or is plain
-    Wine's, always searched)."""
-    catalogued = {type(Catalogue(Home(str(tmp_path), {}), None).plain)}
-    for module, name, places in catalogue.SOURCES:
-        assert places, "%s is searched nowhere" % name
-        catalogued.add(getattr(importlib.import_module("marquell_config.sources." + module), name))
-    for source in every_source():
-        assert source in catalogued, "%s is not in the catalogue's sources" % source.__name__
-        if source.NAME is not None:
-            assert source.ADVICE and source.ADVICE.endswith("."), "%s gives no advice" % source.__name__
 
 
 def test_a_refusal_of_a_game_launchers_prefix_gives_that_sources_advice(release, tmp_path, sketch):

@@ -10,6 +10,7 @@ import os
 
 from ..host import RealPaths
 from ..player.language import _
+from ..sources.places import SOURCES
 from ..sources.plain_wine import PlainWine
 from ..wine import prefix as prefixes
 from ..wine.builds import SYSTEM, WineBuild, other_system_builds, system_wine
@@ -38,47 +39,16 @@ class Search:
         self.missing = missing
 
 
-# The game launchers' sources: the module in sources/, its Source, and the
-# places whose presence means that it may hold prefixes or builds here: "~/"
-# below the home, "$DATA/" and "$CONFIG/" below the XDG data and config
-# folders (and their defaults), "$NAME" the folders that a variable names
-# (":" between several), or a folder of the system. Where none of them is
-# there, the source holds nothing, and its module is not even imported: a
-# start costs only what this home has.
-SOURCES = (
-    ("steam", "Steam", ("$STEAM_DIR", "~/.steam", "$DATA/Steam", "~/.var/app/com.valvesoftware.Steam", "~/snap/steam",
-                        "~/.snap/data/steam", "$STEAM_EXTRA_COMPAT_TOOLS_PATHS",
-                        "/usr/share/steam/compatibilitytools.d", "/usr/local/share/steam/compatibilitytools.d")),
-    ("lutris", "Lutris", ("$CONFIG/lutris", "$DATA/lutris", "~/.var/app/net.lutris.Lutris", "~/Games")),
-    ("heroic", "Heroic", ("$CONFIG/heroic", "~/.var/app/com.heroicgameslauncher.hgl", "~/Games/Heroic")),
-    ("umu", "Umu", ("~/Games/umu", "$DATA/umu", "$UMU_FOLDERS_PATH")),
-    ("bottles", "Bottles", ("$DATA/bottles", "~/.var/app/com.usebottles.bottles")),
-    ("playonlinux", "PlayOnLinux", ("~/.PlayOnLinux",)),
-    ("crossover", "CrossOver", ("~/.cxoffice", "~/cxoffice", "/opt/cxoffice")),
-    ("wine_menus", "WineMenus", ("$DATA/applications/wine",)),
-)
-
-
-def places(home: Home, place: str) -> List[str]:
-    """The folders that one place of SOURCES means in this home."""
-    if place.startswith("~/"):
-        return [home.join(place[2:])]
-    if place.startswith(("$DATA/", "$CONFIG/")):
-        kind, rest = place[1:].split("/", 1)
-        base, default = (home.data, (".local", "share")) if kind == "DATA" else (home.config, (".config",))
-        return [os.path.join(base, rest), home.join(*default + (rest,))]
-    if place.startswith("$"):
-        return [folder for folder in home.env.get(place[1:], "").split(":") if os.path.isabs(folder)]
-    return [place]
-
-
 def present_sources(home: Home) -> List[Source]:
-    """The sources of the game launchers that may hold something here."""
+    """The sources of the game launchers (and Wine's menu entries) that may
+    hold something here: those of which one place (sources/places.py) is
+    there. The others' modules are not even imported: a start costs only
+    what this home has."""
     found = []
-    for module, name, where in SOURCES:
-        if any(os.path.exists(folder) for place in where for folder in places(home, place)):
-            imported = __import__("sources." + module, globals(), None, [name], 2)
-            found.append(getattr(imported, name)(home))
+    for places in SOURCES:
+        if places.present(home):
+            imported = __import__("sources." + places.module, globals(), None, [places.source], 2)
+            found.append(getattr(imported, places.source)(home))
     return found
 
 

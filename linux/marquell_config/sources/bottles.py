@@ -20,6 +20,7 @@ from ..wine.builds import SYSTEM, WineBuild, builds_below
 from ..wine.prefix import Prefix, prefix_inside, prefixes_in
 from ..player.language import N_
 from . import Source
+from .places import BOTTLES
 from .settings_files import read_yaml, string
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -31,13 +32,13 @@ if TYPE_CHECKING:
 
 class Bottles(Source):
     NAME = "Bottles"
+    PLACES = BOTTLES
     ADVICE = N_("Run a program once in that bottle from Bottles, so that its runner sets the prefix up, then run "
                 "this again; or install that runner again in Bottles' preferences.")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)
-        self.bases = home.data_folders("bottles") + [
-            home.join(".var", "app", "com.usebottles.bottles", "data", "bottles")]
+        self.bases = self.folders("bases")
 
     def bottle_folders(self, base: str) -> List[str]:
         folders = [os.path.join(base, "bottles")]

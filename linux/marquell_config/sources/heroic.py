@@ -24,6 +24,7 @@ from ..wine.builds import WineBuild, builds_below
 from ..wine.prefix import Prefix, prefix_inside, prefixes_in
 from ..player.language import N_
 from . import Source
+from .places import HEROIC
 from .settings_files import load_json, mapping, read_json, string
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -35,13 +36,13 @@ if TYPE_CHECKING:
 
 class Heroic(Source):
     NAME = "Heroic"
+    PLACES = HEROIC
     ADVICE = N_("Start the game once from Heroic, so that its Wine or Proton sets the prefix up, then run this "
                 "again; or install that version again in Heroic's Wine Manager.")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)
-        self.configs = home.config_folders("heroic") + [
-            home.join(".var", "app", "com.heroicgameslauncher.hgl", "config", "heroic")]
+        self.configs = self.folders("settings")
 
     def expand(self, path: str) -> str:
         return path.replace("~", self.home.path, 1)
@@ -50,7 +51,7 @@ class Heroic(Source):
         return mapping(read_json(os.path.join(config, "config.json")).get("defaultSettings"))
 
     def prefixes(self) -> Iterator[Prefix]:
-        folders = [self.home.join("Games", "Heroic", "Prefixes")]
+        folders = self.folders("prefixes")
         for config in self.configs:
             defaults = self._defaults(config)
             shared = string(defaults, "winePrefix")
