@@ -42,7 +42,7 @@ class Bottles(Source):
 
     def bottle_folders(self, base: str) -> List[str]:
         folders = [os.path.join(base, "bottles")]
-        custom = string(read_yaml(os.path.join(base, "data.yml")), "custom_bottles_path")
+        custom = string(read_yaml(os.path.join(base, "data.yml"), self.problems), "custom_bottles_path")
         if custom:
             folders.insert(0, custom)
         return folders
@@ -52,17 +52,17 @@ class Bottles(Source):
             for bottles in self.bottle_folders(base):
                 for name in listdir(bottles):
                     folder = os.path.join(bottles, name)
-                    settings = read_yaml(os.path.join(folder, "bottle.yml"))
+                    settings = read_yaml(os.path.join(folder, "bottle.yml"), self.problems)
                     if not settings:
-                        moved = string(read_yaml(os.path.join(folder, "placeholder.yml")), "Path")
+                        moved = string(read_yaml(os.path.join(folder, "placeholder.yml"), self.problems), "Path")
                         if moved:
                             folder = os.path.dirname(moved) if moved.endswith("bottle.yml") else moved
-                            settings = read_yaml(os.path.join(folder, "bottle.yml"))
+                            settings = read_yaml(os.path.join(folder, "bottle.yml"), self.problems)
                     path = prefix_inside(folder)
                     if path is not None:
                         yield self._bottle(path, name, settings)
             for name, path in prefixes_in(os.path.join(base, "steam")):
-                yield self._bottle(path, name, read_yaml(os.path.join(path, "bottle.yml")))
+                yield self._bottle(path, name, read_yaml(os.path.join(path, "bottle.yml"), self.problems))
 
     def _bottle(self, path: str, name: str, settings: Dict[str, Any]) -> Prefix:
         """The bottle's prefix at path, in the folder name, with what its

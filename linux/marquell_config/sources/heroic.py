@@ -48,7 +48,7 @@ class Heroic(Source):
         return path.replace("~", self.home.path, 1)
 
     def _defaults(self, config: str) -> Dict[str, Any]:
-        return mapping(read_json(os.path.join(config, "config.json")).get("defaultSettings"))
+        return mapping(read_json(os.path.join(config, "config.json"), self.problems).get("defaultSettings"))
 
     def prefixes(self) -> Iterator[Prefix]:
         folders = self.folders("prefixes")
@@ -64,7 +64,7 @@ class Heroic(Source):
                 if not name.endswith(".json"):
                     continue
                 app = name[: -len(".json")]
-                settings = mapping(read_json(os.path.join(games, name)).get(app))
+                settings = mapping(read_json(os.path.join(games, name), self.problems).get(app))
                 found = string(settings, "winePrefix") or shared
                 if found is None:
                     continue
@@ -93,15 +93,16 @@ class Heroic(Source):
 
 
 def store_titles(config: str) -> Dict[str, str]:
-    """appName: title, from every store's files in Heroic's folder."""
+    """appName: title, from every store's files in Heroic's folder (which
+    name no prefix: one that cannot be read is no problem of the search)."""
     titles: Dict[str, str] = {}
-    installed = read_json(os.path.join(config, "legendaryConfig", "legendary", "installed.json"))
+    installed = read_json(os.path.join(config, "legendaryConfig", "legendary", "installed.json"), None)
     for app, entry in installed.items():
         _title(titles, app, mapping(entry).get("title"))
     for relative in (("store_cache", "gog_library.json"), ("sideload_apps", "library.json")):
-        for entry in _list(read_json(os.path.join(config, *relative)).get("games")):
+        for entry in _list(read_json(os.path.join(config, *relative), None).get("games")):
             _title(titles, mapping(entry).get("app_name"), mapping(entry).get("title"))
-    for entry in _list(load_json(os.path.join(config, "nile_config", "nile", "library.json"))):
+    for entry in _list(load_json(os.path.join(config, "nile_config", "nile", "library.json"), None)):
         product = mapping(mapping(entry).get("product"))
         _title(titles, product.get("id"), product.get("title"))
     return titles

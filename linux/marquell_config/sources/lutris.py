@@ -87,8 +87,8 @@ class Lutris(Source):
 
     def prefixes(self) -> Iterator[Prefix]:
         for lutris in self.installations:
-            default = string(mapping(read_yaml(os.path.join(lutris.config, "runners", "wine.yml")).get("wine")),
-                             "version")
+            runner = read_yaml(os.path.join(lutris.config, "runners", "wine.yml"), self.problems)
+            default = string(mapping(runner.get("wine")), "version")
             # umu's prefix of the games without one of their own: the
             # versions and names of the games that share it.
             shared: Dict[str, Tuple[List[str], List[str]]] = {}
@@ -118,7 +118,8 @@ class Lutris(Source):
             for games in lutris.game_folders():
                 for name in listdir(games):
                     if name.endswith(".yml"):
-                        yield name[: -len(".yml")].rsplit("-", 1)[0], read_yaml(os.path.join(games, name)), None, None
+                        settings = read_yaml(os.path.join(games, name), self.problems)
+                        yield name[: -len(".yml")].rsplit("-", 1)[0], settings, None, None
             return
         for row in rows:
             if row.get("runner") != "wine" or not row.get("installed") or not row.get("configpath"):
@@ -127,8 +128,9 @@ class Lutris(Source):
                 file = os.path.join(games, "%s.yml" % row["configpath"])
                 if os.path.isfile(file):
                     title, service = row.get("name"), row.get("service")
-                    yield (title if isinstance(title, str) and title else str(row["configpath"]), read_yaml(file),
-                           row.get("directory"), service if isinstance(service, str) and service else None)
+                    yield (title if isinstance(title, str) and title else str(row["configpath"]),
+                           read_yaml(file, self.problems), row.get("directory"),
+                           service if isinstance(service, str) and service else None)
                     break
 
     def _library(self, lutris: Installation) -> Optional[List[Dict[str, Any]]]:
@@ -205,8 +207,8 @@ class Lutris(Source):
         """~/Games, and where system.yml's game_path puts new games."""
         roots = self.folders("games")
         for lutris in self.installations:
-            game_path = string(mapping(read_yaml(os.path.join(lutris.config, "system.yml")).get("system")),
-                               "game_path")
+            system = read_yaml(os.path.join(lutris.config, "system.yml"), self.problems)
+            game_path = string(mapping(system.get("system")), "game_path")
             if game_path:
                 roots.append(self.home.expand(game_path))
         return list(dict.fromkeys(roots))
