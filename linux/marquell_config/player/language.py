@@ -148,6 +148,10 @@ class Text:
     def __repr__(self) -> str:
         return "Text(%r)" % str(self)
 
+    def given(self, **values: Union[str, int, Text]) -> Text:
+        """The same text with those values of its placeholders too."""
+        return Text(self.message, self.plural, **dict(self.values, **values))
+
     def said(self) -> str:
         if self.plural is None:
             message = _(self.message)
