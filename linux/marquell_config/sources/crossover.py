@@ -29,5 +29,5 @@ class CrossOver(Source):
         for folder in self.folders("builds"):
             build = build_in(folder, self.NAME, "CrossOver")
             if build is not None:
-                build.bottles = True
+                build.in_crossover_bottle = True
                 yield build
