@@ -132,9 +132,8 @@ class Catalogue:
         registry could not be read, in words for the player. Each prefix is
         looked up in the cache by its path as found; only those that the
         cache does not know as they are, and those that hold the settings,
-        by their real path too (in a library of thousands, the real path of
-        each would cost a second start more than the rest of its search),
-        and each real prefix is read once."""
+        by their real path too (a library may hold thousands), and each real
+        prefix is read once."""
         holders: Dict[str, List[Tuple[Source, Prefix]]] = {}
         taken_paths = set()
         unsearched = []
