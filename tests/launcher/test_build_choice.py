@@ -89,7 +89,7 @@ def test_a_path_that_heroic_wrote_through_a_linked_config_folder_names_its_build
                                                                   "Wine-GE-copy-b" / "bin" / "wine"),
                       name="Wine-GE-Proton8-26")
     catalogue = homes.catalogue(home)
-    (found,) = catalogue.marquell_prefixes()
+    (found,) = catalogue.search().prefixes
     choice = choose_build(found, False, catalogue.builds, catalogue.system_wine())
     assert os.path.basename(choice.build.folder) == "Wine-GE-copy-b"
     assert TIE_BREAKS[0][0] in str(choice.why)

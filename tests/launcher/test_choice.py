@@ -24,7 +24,7 @@ def found_and_chosen(home, **env):
     """The one prefix with Marquell's settings that the home's search finds,
     and the build chosen for it."""
     catalogue = homes.catalogue(home, **env)
-    (prefix,) = catalogue.marquell_prefixes()
+    (prefix,) = catalogue.search().prefixes
     return prefix, choose_build(prefix, False, catalogue.builds, catalogue.system_wine())
 
 

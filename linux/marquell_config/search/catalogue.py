@@ -168,12 +168,6 @@ class Catalogue:
         taken = [prefix for prefix in found if prefix.path in taken_paths]
         return found, taken, list(dict.fromkeys(unsearched))
 
-    def marquell_prefixes(self) -> List[Prefix]:
-        return self.search().prefixes
-
-    def problems(self) -> List[str]:
-        return self.search().problems
-
     def about(self, path: str) -> Prefix:
         """What is known of the prefix at path: the game launcher that
         keeps it, when it is one of theirs."""
