@@ -1,26 +1,20 @@
-"""The launcher from the unpacked release, started as a player starts it:
-what it plans, what it says and how, and when it refuses."""
+"""The launcher's entry point, from the unpacked release as a player starts
+it: its arguments, however it is started (a relative path, through links,
+through sh where the run bits are lost, from a folder whose name holds
+spaces and quotes), the commands it prints for the player to copy, and the
+Pythons it runs on or says it needs."""
 
 import ast
-import calendar
 import glob
 import os
-import pwd
-import py_compile
 import random
 import shlex
 import shutil
 import subprocess
-import sys
-import zipfile
 
 import pytest
 
-import homes
 import players
-import sealed
-import stand_ins
-import wine_tools
 
 
 def test_help_and_unknown_arguments(release, tmp_path):
@@ -52,20 +46,6 @@ def test_unpacked_without_run_bits_it_starts_through_sh(release, tmp_path, machi
     assert plan["program"] == os.path.join(copy, "MarquellConfig-x64.exe")
 
 
-def test_an_existing_prefix_decides_the_architecture_not_winearch(release, tmp_path, sketch, machine, wine):
-    prefix = sketch(str(tmp_path / "prefix"))
-    status, plan, output = players.dry_run(release, tmp_path / "home", machine, WINEPREFIX=prefix, WINEARCH="win32")
-    assert status == 0 and plan["program"].endswith("MarquellConfig-x64.exe")
-    assert "WINEARCH=win32 is left out" in output
-
-
-def test_a_new_prefix_follows_winearch(release, tmp_path, machine, wine):
-    status, plan, _ = players.dry_run(release, tmp_path / "home", machine, WINEPREFIX=str(tmp_path / "new"),
-                                      WINEARCH="win32")
-    assert status == 0 and plan["program"].endswith("MarquellConfig-x86.exe")
-    assert not (tmp_path / "new").exists()
-
-
 @pytest.mark.parametrize("quirk", ["a prefix with a 'quote'", "a launcher with a space",
                                    "a launcher with a space, unpacked without run bits"])
 def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sketch, machine, wine, quirk):
@@ -77,12 +57,12 @@ def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sk
         players.without_run_bits(launcher_folder)
     first = sketch(str(home / ".local" / "share" / "wineprefixes" / "Marquell's 'one'"))
     sketch(str(home / "Games" / "other"))  # listed after it
-    before = fingerprint(str(home))
+    before = players.fingerprint(str(home))
     commands = [[players.launcher(launcher_folder)], ["sh", players.launcher(launcher_folder)]]
     for command in commands[1:] if "run bits" in quirk else commands:
         status, output = players.start(command, home, machine)
         assert status == 1 and "Several Wine prefixes hold Marquell's settings" in output
-        assert fingerprint(players.without_its_cache(home)) == before
+        assert players.fingerprint(players.without_its_cache(home)) == before
         printed = [line.strip() for line in output.splitlines() if line.strip().startswith("WINEPREFIX=")]
         assert printed, output
         if "run bits" in quirk:
@@ -90,376 +70,6 @@ def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sk
         status, again = players.start(["sh", "-c", printed[0] + " --dry-run"], home, machine)
         assert status == 0, again
         assert "prefix: %s" % first in again.splitlines()
-
-
-@pytest.mark.parametrize("desktop, tool", [("GNOME", "zenity"), ("KDE", "kdialog")])
-def test_started_without_a_terminal_it_asks_which_prefix_in_a_dialog(release, tmp_path, sketch, prepared_prefix,
-                                                                     machine, wine, desktop, tool):
-    home = tmp_path / "home"
-    chosen, _ = players.two_prefixes(home, sketch, prepared_prefix)
-    machine.desktop = desktop
-    asked = machine.dialog_tool(tool, answer=chosen + "\n")
-    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
-    assert status == 0, output
-    (question,) = asked.calls()
-    # A row (the first, ~/.wine) is picked to begin with, so that OK always
-    # picks one.
-    first = question.index(os.path.realpath(str(home / ".wine")))
-    assert "--radiolist" in question and question[first + (2 if tool == "kdialog" else -1)] in ("on", "TRUE")
-    assert os.path.realpath(chosen) in question
-    (call,) = stand_ins.wine_calls(wine)
-    assert call["WINEPREFIX"] == os.path.realpath(chosen) and call["arguments"][-1].endswith("MarquellConfig-x64.exe")
-
-
-@pytest.mark.parametrize("answer, status, asked", [("", 1, 1), ("\n", 0, 3)])
-def test_a_choice_closed_or_left_empty_ends_quietly(release, tmp_path, sketch, prepared_prefix, machine, wine, answer,
-                                                    status, asked):
-    """Cancel, Escape and the close box are an answer; OK with no row picked
-    asks again."""
-    home = tmp_path / "home"
-    players.two_prefixes(home, sketch, prepared_prefix)
-    machine.desktop = "GNOME"
-    zenity = machine.dialog_tool("zenity", answer=answer, status=status)
-    code, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
-    calls = zenity.calls()
-    assert len(calls) == asked and all("--list" in call for call in calls), calls  # no error box
-    assert code == 0 and "nothing was started" in output
-    assert stand_ins.wine_calls(wine) == []
-
-
-def test_a_dry_run_answers_without_dialogs(release, tmp_path, sketch, prepared_prefix, machine):
-    home = tmp_path / "home"
-    players.two_prefixes(home, sketch, prepared_prefix)
-    machine.desktop = "GNOME"
-    zenity = machine.dialog_tool("zenity")
-    status, plan, output = players.dry_run(release, home, machine, MARQUELL_MESSAGES=None)
-    assert status == 1 and "Several Wine prefixes hold Marquell's settings" in output and plan == {}
-    assert zenity.calls() == []
-
-
-def test_started_without_a_terminal_it_shows_why_it_stopped(release, tmp_path, sketch, machine):
-    """On KDE's desktop (a Steam Deck's) with zenity installed too, in
-    kdialog."""
-    home = tmp_path / "home"
-    steam = homes.SteamHome(str(home))
-    pfx = steam.add_game(480, "Spacewar", sketch)
-    homes.stamp_prefix(pfx, "1234567890")
-    machine.desktop = "KDE"
-    kdialog, zenity = machine.dialog_tool("kdialog"), machine.dialog_tool("zenity")
-    before = fingerprint(str(home))
-    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
-    assert status == 1 and "Nothing was changed." in output
-    (shown,) = kdialog.shown()
-    assert shown.kind == "error" and "belongs to Steam" in shown.text and "Spacewar" in shown.text
-    assert zenity.calls() == []
-    assert fingerprint(players.without_its_cache(home)) == before
-
-
-@pytest.mark.parametrize("display, says", [(None, "There is no display"), (":4711", "does not answer")])
-def test_without_a_display_it_refuses_and_says_so(release, tmp_path, sketch, machine, wine, display, says):
-    prefix = sketch(str(tmp_path / "prefix"))
-    before = fingerprint(prefix)
-    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, WINEPREFIX=prefix,
-                                   DISPLAY=display)
-    assert status == 1 and says in output and "Nothing was changed." in output
-    assert fingerprint(prefix) == before and stand_ins.wine_calls(wine) == []
-
-
-def test_a_steam_deck_without_wine_runs_steams_proton(release, tmp_path, sketch):
-    home = tmp_path / "home"
-    steam = homes.SteamHome(str(home))
-    steam.add_proton("Proton 8.0", 1600000001, str(tmp_path / "calls"))
-    pfx = steam.add_game(480, "Spacewar", sketch)
-    homes.stamp_prefix(pfx, "1600000001")
-    status, plan, output = players.dry_run(release, home)  # a machine without wine
-    assert status == 0, output
-    assert plan["wine"] == "'%s'" % os.path.join(steam.root, "steamapps", "common", "Proton 8.0", "files", "bin",
-                                                 "wine64")
-
-
-def test_without_wine_and_without_a_fitting_build_it_says_what_to_install(release, tmp_path):
-    home = tmp_path / "home"
-    home.mkdir()
-    status, output = players.start([players.launcher(release)], home)  # a machine without wine
-    assert status == 1 and "Wine is not installed here" in output
-    assert os.listdir(players.without_its_cache(home)) == []
-
-
-def pythons_3_8():
-    """The Python 3.8 interpreters of this machine: on the PATH, or where
-    pyenv and uv keep the ones they install."""
-    found = [shutil.which("python3.8")]
-    for root in (os.environ.get("PYENV_ROOT") or os.path.expanduser("~/.pyenv"),
-                 os.path.expanduser("~/.local/share/uv/python")):
-        found += sorted(glob.glob(os.path.join(root, "*", "*3.8*", "bin", "python3.8")))
-        found += sorted(glob.glob(os.path.join(root, "*3.8*", "bin", "python3.8")))
-    return [path for path in dict.fromkeys(found) if path and subprocess.run(
-        [path, "-c", "import sys; sys.exit(sys.version_info[:2] != (3, 8))"], stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL).returncode == 0]
-
-
-def test_it_runs_on_python_3_8(release, tmp_path, sketch, machine, wine):
-    """Where no Python 3.8 is installed, tools/check-python still checks the
-    package against 3.8's library (mypy), and the test below its syntax."""
-    interpreters = pythons_3_8()
-    if not interpreters:
-        pytest.skip("no Python 3.8 here to try it with")
-    prefix = sketch(str(tmp_path / "home" / ".wine"))
-    for python in interpreters:
-        status, output = players.start([python, os.path.join(release, "marquell_config"), "--dry-run"],
-                                       tmp_path / "home", machine)
-        assert status == 0 and "prefix: %s" % prefix in output, (python, output)
-
-
-def test_every_module_is_python_3_8(release):
-    for folder, _, names in os.walk(os.path.join(release, "marquell_config")):
-        for name in names:
-            if not name.endswith(".py"):
-                continue  # (Python's caches of the launcher's own starts)
-            path = os.path.join(folder, name)
-            with open(path, encoding="utf-8") as file:
-                ast.parse(file.read(), path, feature_version=(3, 8))
-
-
-def fingerprint(folder):
-    """Every file below folder with its size, time and content."""
-    result = []
-    for root, folders, names in os.walk(folder):
-        folders.sort()
-        for name in sorted(names):
-            path = os.path.join(root, name)
-            if os.path.islink(path):
-                result.append((path, os.readlink(path)))
-                continue
-            with open(path, "rb") as file:
-                result.append((path, os.stat(path).st_mtime_ns, file.read()))
-    return result
-
-
-def test_a_prefix_named_in_wineprefix_runs_with_the_proton_that_set_it_up(release, tmp_path, sketch):
-    home = tmp_path / "home"
-    steam = homes.SteamHome(str(home))
-    proton = steam.add_proton("Proton 8.0", 1600000001, str(tmp_path / "calls"))
-    pfx = steam.add_game(480, "Spacewar", sketch)
-    homes.stamp_prefix(pfx, "1600000001")
-    status, plan, output = players.dry_run(release, home, WINEPREFIX=pfx)
-    assert status == 0, output
-    assert plan["wine"] == "'%s'" % os.path.join(proton, "files", "bin", "wine64")
-
-
-def test_a_32_bit_prefix_of_a_game_launchers_runner_runs_the_32_bit_program_with_its_wine(release, tmp_path, sketch,
-                                                                                       templates):
-    home = tmp_path / "home"
-    runner = homes.lutris_runner(str(home), "wine-ge-8-26", 1600000003, str(tmp_path / "calls"))
-    prefix = sketch(str(home / "Games" / "marquell32"), source=templates.path("settings32"))
-    homes.stamp_prefix(prefix, "1600000003")
-    homes.lutris_game(str(home), "marquell32", prefix, version="wine-ge-8-26")
-    status, plan, output = players.dry_run(release, home)
-    assert status == 0, output
-    assert plan["program"].endswith("MarquellConfig-x86.exe") and plan["wine"] == os.path.join(runner, "bin", "wine")
-
-
-def compiled(folder):
-    """The compiled modules below folder, with their times."""
-    return {os.path.join(root, name): os.stat(os.path.join(root, name)).st_mtime_ns
-            for root, _, names in os.walk(folder) for name in names if name.endswith(".pyc")}
-
-
-def bytecode_folder(home, release, cache=None):
-    """Where Python keeps the compiled modules of the release's package in
-    the player's cache folder (cache, else home's ~/.cache)."""
-    launcher_folder = os.path.join(cache, "marquell-config") if cache else players.cache(home)
-    return os.path.join(launcher_folder, "bytecode") + os.path.join(os.path.realpath(release), "marquell_config")
-
-
-@pytest.mark.parametrize("cache_home", [None, "elsewhere", "relative/folder"])
-def test_a_release_the_player_cannot_write_keeps_its_compiled_modules_in_their_cache(nobodys_place, cache_home):
-    """As fast as one they can: Python compiles the modules once, into the
-    launcher's folder of the player's cache folder (XDG_CACHE_HOME where
-    it is a full path), and takes them from there at the next start."""
-    folder, release = nobodys_place
-    home = os.path.join(folder, "home")
-    extra = {}
-    cache = None
-    if cache_home == "elsewhere":
-        cache = extra["XDG_CACHE_HOME"] = os.path.join(home, "elsewhere")
-    elif cache_home:
-        extra["XDG_CACHE_HOME"] = cache_home  # not a full path: passed over
-    machine = sealed.Machine(os.path.join(folder, "machine"))
-    machine.system_wine(wine_tools.inf_stamp())
-    command = players.as_another_user() + [players.launcher(release), "--dry-run"]
-    if os.getuid() != 0:
-        for root, _, _ in os.walk(release):
-            os.chmod(root, 0o555)  # (nobody, as root's case runs, cannot write root's copy)
-    # (The release is the session's: a case that imported the package from
-    # its folder with Python's defaults may have left modules there.)
-    beside = compiled(release)
-    try:
-        status, _, output = players.dry_run_command(command, home, machine, **extra)
-        assert status == 0, output
-        kept = compiled(bytecode_folder(home, release, cache))
-        assert os.path.join(bytecode_folder(home, release, cache), "cli.cpython-%d%d.pyc" % sys.version_info[:2]) \
-            in kept, sorted(kept)
-        assert compiled(release) == beside
-        status, _, output = players.dry_run_command(command, home, machine, **extra)
-        assert status == 0, output
-        assert compiled(bytecode_folder(home, release, cache)) == kept  # nothing compiled again
-    finally:
-        for root, _, _ in os.walk(release):
-            os.chmod(root, 0o755)
-
-
-def own_release(release, folder):
-    """A copy of the release for a case that changes it (without what
-    Python left of the session's starts beside its modules)."""
-    shutil.copytree(release, folder, ignore=shutil.ignore_patterns("__pycache__"))
-    return folder
-
-
-def release_module(release):
-    return os.path.join(release, "marquell_config", "release.py")
-
-
-def with_version(text, version):
-    """release.py's text with another version of the same length."""
-    assert len(version) == 3 and 'VERSION = "1.0"' in text
-    return text.replace('VERSION = "1.0"', 'VERSION = "%s"' % version)
-
-
-@pytest.mark.parametrize("how", ["edited where it lies", "a later release unpacked where the last one lay"])
-def test_a_module_changed_since_it_was_compiled_runs_as_it_now_is(release, tmp_path, how):
-    release = own_release(release, str(tmp_path / "release"))
-    version = [players.launcher(release), "--version"]
-    assert players.start(version, tmp_path / "home") == (0, "marquell-config 1.0\n")
-    module = release_module(release)
-    with open(module, encoding="utf-8") as file:
-        text = file.read()
-    if how == "edited where it lies":
-        with open(module, "w", encoding="utf-8") as file:
-            file.write(with_version(text, "7.7"))  # the same size
-    else:
-        # Unpacked anew, every file written again with the time that the
-        # next release's zip gives them all.
-        later = os.stat(module).st_mtime_ns + 86400 * 10**9
-        os.remove(module)
-        with open(module, "w", encoding="utf-8") as file:
-            file.write(with_version(text, "7.7"))
-        for root, _, names in os.walk(release):
-            for name in names:
-                os.utime(os.path.join(root, name), ns=(later, later))
-    assert players.start(version, tmp_path / "home") == (0, "marquell-config 7.7\n")
-    assert players.start(version, tmp_path / "home") == (0, "marquell-config 7.7\n")  # as it was compiled anew
-
-
-def test_the_releases_files_carry_the_time_of_its_making_not_a_fixed_one(pytestconfig):
-    """Every file the time of the commit that the release was made from (or
-    of its making, from a checkout with changes not committed), so that a
-    later release unpacked where this one lay never runs this one's
-    compiled modules."""
-    zip_path = pytestconfig.getoption("--release-zip")
-    if not zip_path:
-        pytest.skip("needs --release-zip")
-    with zipfile.ZipFile(zip_path) as release:
-        made = {calendar.timegm(entry.date_time + (0, 0, 0)) for entry in release.infolist()}  # (written in UTC)
-    committed = int(subprocess.run(["git", "log", "-1", "--format=%ct"], cwd=os.path.dirname(os.path.abspath(
-        __file__)), stdout=subprocess.PIPE, universal_newlines=True, check=True).stdout)
-    assert len(made) == 1 and min(made) >= committed - 2, made  # (a zip keeps a time to two seconds)
-
-
-def not_compiled_code(path):
-    with open(path, "wb") as file:
-        file.write(b"\x00\xff not compiled code \x80" * 100)
-
-
-def another_pythons(path):
-    """As another version of Python writes it: its own magic number first."""
-    with open(path, "rb") as file:
-        data = file.read()
-    with open(path, "wb") as file:
-        file.write(b"\x00\x00\r\n" + data[4:])
-
-
-@pytest.mark.parametrize("spoil", [not_compiled_code, another_pythons])
-def test_a_compiled_module_python_cannot_take_is_compiled_anew(release, tmp_path, sketch, machine, wine, spoil):
-    home = tmp_path / "home"
-    prefix = sketch(str(home / ".wine"))
-    status, plan, output = players.dry_run(release, home, machine)
-    assert status == 0 and plan["prefix"] == prefix, output
-    path = os.path.join(bytecode_folder(home, release), "cli.cpython-%d%d.pyc" % sys.version_info[:2])
-    with open(path, "rb") as file:
-        whole = file.read()
-    spoil(path)
-    status, plan, output = players.dry_run(release, home, machine)
-    assert status == 0 and plan["prefix"] == prefix, output
-    with open(path, "rb") as file:
-        assert file.read() == whole  # written anew
-    written_at = os.stat(path).st_mtime_ns
-    status, plan, output = players.dry_run(release, home, machine)
-    assert status == 0 and plan["prefix"] == prefix, output
-    assert os.stat(path).st_mtime_ns == written_at  # taken, nothing compiled again
-
-
-def plant_version(release, bytecode, version):
-    """Puts a compiled release.py that says version where Python looks for
-    the release's (bytecode), made for the source as it is (its time and
-    size): what another user could leave in a folder they can write."""
-    module = release_module(release)
-    with open(module, encoding="utf-8") as file:
-        text = file.read()
-    source = os.path.join(os.path.dirname(bytecode), "planted", "release.py")
-    os.makedirs(os.path.dirname(source), exist_ok=True)
-    with open(source, "w", encoding="utf-8") as file:
-        file.write(with_version(text, version))
-    info = os.stat(module)
-    os.utime(source, ns=(info.st_atime_ns, info.st_mtime_ns))
-    py_compile.compile(source, cfile=os.path.join(bytecode, "release.cpython-%d%d.pyc" % sys.version_info[:2]),
-                       doraise=True, invalidation_mode=py_compile.PycInvalidationMode.TIMESTAMP)
-    shutil.rmtree(os.path.dirname(source))
-
-
-# The launcher's folder in the player's cache folder: whose it is and who
-# can write it, and whether Python may take the compiled modules there.
-CACHE_FOLDERS = [
-    ("the player's own", True),
-    ("made by another user first", False),
-    ("its folder of compiled modules writable by the player's group", False),
-    ("writable by everyone", False),
-]
-
-
-@pytest.mark.parametrize("folder, taken", CACHE_FOLDERS, ids=[row[0] for row in CACHE_FOLDERS])
-def test_compiled_modules_are_taken_only_from_a_cache_folder_no_one_else_can_write(release, tmp_path, machine, folder,
-                                                                                   taken):
-    release = own_release(release, str(tmp_path / "release"))
-    home = tmp_path / "home"
-    version = [players.launcher(release), "--version"]
-    assert players.start(version, home) == (0, "marquell-config 1.0\n")
-    launcher_folder = players.cache(home)
-    bytecode = bytecode_folder(home, release)
-    plant_version(release, bytecode, "6.6")
-    if folder == "made by another user first":
-        if os.getuid() == 0:
-            nobody = pwd.getpwnam("nobody")
-            for root, names, files in os.walk(launcher_folder):
-                for name in [root] + [os.path.join(root, entry) for entry in names + files]:
-                    os.lchown(name, nobody.pw_uid, nobody.pw_gid)
-        else:
-            # Shown to the start as a folder of another user's.
-            theirs = str(tmp_path / "theirs")
-            os.rename(launcher_folder, theirs)
-            machine.foreign_folder(launcher_folder, theirs)
-    elif "group" in folder:
-        os.chmod(os.path.join(launcher_folder, "bytecode"), 0o770)
-    elif "everyone" in folder:
-        os.chmod(launcher_folder, 0o777)
-    with open(os.path.join(bytecode, "release.cpython-%d%d.pyc" % sys.version_info[:2]), "rb") as file:
-        planted = file.read()
-    said = players.start(version, home, machine)
-    assert said == (0, "marquell-config %s\n" % ("6.6" if taken else "1.0")), said
-    if not taken:
-        with open(os.path.join(bytecode, "release.cpython-%d%d.pyc" % sys.version_info[:2]), "rb") as file:
-            assert file.read() == planted  # nothing written there either
-        assert compiled(release) == {}  # nor beside the modules
 
 
 @pytest.mark.parametrize("started", ["by its full path", "by a relative path", "as sh marquell-config in its folder",
@@ -504,55 +114,6 @@ def test_the_entry_point_finds_its_folder_however_it_is_started(release, tmp_pat
     assert program == ["program: " + os.path.join(os.path.realpath(folder), "MarquellConfig-x64.exe")]
 
 
-# Which of the desktop's dialog tools shows what needs reading:
-# (XDG_CURRENT_DESKTOP, the tools on the machine, the one that shows it).
-DIALOG_TOOLS = [
-    ("GNOME", ("zenity", "kdialog", "xmessage"), "zenity"),
-    ("ubuntu:GNOME", ("zenity", "kdialog"), "zenity"),
-    ("KDE", ("zenity", "kdialog", "xmessage"), "kdialog"),
-    ("KDE", ("zenity",), "zenity"),
-    ("GNOME", ("kdialog",), "kdialog"),
-    ("XFCE", ("xmessage",), "xmessage"),
-    (sealed.NO_DESKTOP, ("xmessage",), "xmessage"),
-]
-
-
-@pytest.mark.parametrize("desktop, tools, shows", DIALOG_TOOLS)
-def test_what_needs_reading_reaches_the_desktops_dialog_tool_whole(release, tmp_path, sketch, prepared_prefix,
-                                                                   machine, wine, desktop, tools, shows):
-    """A warning about a prefix whose folder's name holds & and <, which
-    zenity shows as they are only with --no-markup; what the launcher says
-    only for the record (which prefix it uses) is no dialog."""
-    home = tmp_path / "home"
-    prefix = sketch(str(home / ".local" / "share" / "wineprefixes" / "R&D <old games>"), source=prepared_prefix)
-    homes.stamp_prefix(prefix, "1234567890\n")  # the system's Wine was upgraded since
-    machine.desktop = desktop
-    installed = {name: machine.dialog_tool(name) for name in tools}
-    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
-    assert status == 0, output
-    assert "Using the Wine prefix %s" % prefix in output
-    (shown,) = installed[shows].shown()
-    assert shown.kind in ("warning", None) and shown.title.startswith("MarquellConfig")
-    assert shown.says("The prefix %s was set up by another Wine" % prefix)
-    assert shown.fits
-    assert [name for name, tool in installed.items() if tool.calls()] == [shows]
-    assert len(stand_ins.wine_calls(wine)) == 1
-
-
-def test_where_only_xmessage_is_there_the_choice_is_not_offered_and_why_is_shown(release, tmp_path, sketch,
-                                                                               prepared_prefix, machine, wine):
-    """xmessage shows, but cannot ask."""
-    home = tmp_path / "home"
-    second, first = players.two_prefixes(home, sketch, prepared_prefix)
-    xmessage = machine.dialog_tool("xmessage")
-    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
-    assert status == 1, output
-    (shown,) = xmessage.shown()
-    assert shown.says("Several Wine prefixes hold Marquell's settings")
-    assert shown.says(first) and shown.says(second) and shown.says("WINEPREFIX=")
-    assert stand_ins.wine_calls(wine) == []
-
-
 @pytest.mark.parametrize("tool", ["zenity", "kdialog"])
 def test_without_python_the_entry_point_says_so_in_the_dialog_tool(release, tmp_path, machine, tool):
     machine.lacks("python3")
@@ -564,78 +125,37 @@ def test_without_python_the_entry_point_says_so_in_the_dialog_tool(release, tmp_
     assert shown.kind == "error" and shown.text.startswith("The launcher needs Python 3.8 or newer (python3)")
 
 
-def test_a_steam_deck_whose_prefix_lost_its_proton_is_told_what_to_do_in_steam(release, tmp_path, sketch, machine):
-    """No wine on the machine and the Proton that set the game's prefix up
-    gone: the refusal is about Steam's Proton, not about installing Wine."""
-    home = tmp_path / "home"
-    steam = homes.SteamHome(str(home))
-    pfx = steam.add_game(480, "Spacewar", sketch)
-    homes.stamp_prefix(pfx, "1600000001")
-    steam.map_tools({480: "proton_8"})
-    machine.desktop = "KDE"
-    kdialog = machine.dialog_tool("kdialog")
-    before = fingerprint(str(home))
-    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
-    assert status == 1, output
-    (shown,) = kdialog.shown()
-    assert shown.kind == "error"
-    assert 'belongs to Steam (the game "Spacewar")' in shown.text and "(1600000001) matches none" in shown.text
-    assert 'Steam names "proton_8" for it.' in shown.text and "Start the game once from Steam" in shown.text
-    assert "Wine is not installed" not in shown.text and "Wine on your PATH" not in shown.text
-    assert fingerprint(players.without_its_cache(home)) == before
+def pythons_3_8():
+    """The Python 3.8 interpreters of this machine: on the PATH, or where
+    pyenv and uv keep the ones they install."""
+    found = [shutil.which("python3.8")]
+    for root in (os.environ.get("PYENV_ROOT") or os.path.expanduser("~/.pyenv"),
+                 os.path.expanduser("~/.local/share/uv/python")):
+        found += sorted(glob.glob(os.path.join(root, "*", "*3.8*", "bin", "python3.8")))
+        found += sorted(glob.glob(os.path.join(root, "*3.8*", "bin", "python3.8")))
+    return [path for path in dict.fromkeys(found) if path and subprocess.run(
+        [path, "-c", "import sys; sys.exit(sys.version_info[:2] != (3, 8))"], stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL).returncode == 0]
 
 
-@pytest.fixture(scope="module")
-def tcp_display():
-    """A virtual display that listens on TCP alone, as one that ssh -X
-    forwards does (localhost:10.0: sshd's port 6010, and no local socket of
-    display 10): its number."""
-    xvfb = shutil.which("Xvfb")
-    if not xvfb:
-        pytest.skip("needs Xvfb")
-    read, write = os.pipe()
-    server = subprocess.Popen([xvfb, "-displayfd", str(write), "-listen", "tcp", "-nolisten", "unix",
-                               "-nolisten", "local", "-screen", "0", "640x480x24"],
-                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as numbers:
-        number = numbers.readline().strip()
-    if not number.isdigit():
-        server.kill()
-        server.wait()
-        pytest.fail("Xvfb did not start a display on TCP")
-    yield int(number)
-    server.terminate()
-    server.wait(30)
+def test_it_runs_on_python_3_8(release, tmp_path, sketch, machine, wine):
+    """Where no Python 3.8 is installed, tools/check-python still checks the
+    package against 3.8's library (mypy), and the test below its syntax."""
+    interpreters = pythons_3_8()
+    if not interpreters:
+        pytest.skip("no Python 3.8 here to try it with")
+    prefix = sketch(str(tmp_path / "home" / ".wine"))
+    for python in interpreters:
+        status, output = players.start([python, os.path.join(release, "marquell_config"), "--dry-run"],
+                                       tmp_path / "home", machine)
+        assert status == 0 and "prefix: %s" % prefix in output, (python, output)
 
 
-# DISPLAY as players' sessions set it, and whether an X server answers
-# there ({local}: the run's display, {tcp}: one on TCP, {none}: no server).
-DISPLAYS = [
-    (":{local}", True),
-    (":{local}.0", True),
-    ("unix:{local}", True),
-    ("localhost:{tcp}.0", True),
-    ("127.0.0.1:{tcp}", True),
-    (":{none}", False),
-    ("localhost:{none}.0", False),
-]
-
-
-@pytest.mark.parametrize("display, answers", DISPLAYS)
-def test_a_display_is_reached_as_x_reaches_it(release, tmp_path, sketch, prepared_prefix, machine, wine,
-                                                tcp_display, display, answers):
-    local = os.environ.get("DISPLAY", "")
-    if not (local.startswith(":") and local[1:].split(".")[0].isdigit()):
-        pytest.skip("needs a local display (DISPLAY=:N)")
-    display = display.format(local=local[1:].split(".")[0], tcp=tcp_display, none=4711)
-    prefix = sketch(str(tmp_path / "prefix"), source=prepared_prefix)
-    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, WINEPREFIX=prefix,
-                                   DISPLAY=display)
-    if answers:
-        assert status == 0, output
-        (call,) = stand_ins.wine_calls(wine)
-        assert call["DISPLAY"] == display
-    else:
-        assert status == 1 and "The display %s (DISPLAY) does not answer" % display in output, output
-        assert stand_ins.wine_calls(wine) == []
+def test_every_module_is_python_3_8(release):
+    for folder, _, names in os.walk(os.path.join(release, "marquell_config")):
+        for name in names:
+            if not name.endswith(".py"):
+                continue  # (Python's caches of the launcher's own starts)
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8") as file:
+                ast.parse(file.read(), path, feature_version=(3, 8))
