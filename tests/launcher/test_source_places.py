@@ -72,24 +72,16 @@ def steam_tools_of_the_system(folder):
     return case
 
 
-def lutris_game_file_in(settings, env=None):
-    """A Lutris game's file in its settings folder (settings, below the
-    home or the XDG folders), naming a prefix that no other place holds."""
-    def case(home, tmp_path, machine, sketch):
-        variables = xdg_elsewhere(home) if env else {}
-        folder = os.path.join(variables[env], settings) if env else str(home / settings)
-        prefix = sketch(str(tmp_path / "Prefixes" / "marquell"))
-        homes.lutris_game(str(home), "marquell", prefix, config=folder)
-        return ("prefix", prefix), variables
-    return case
-
-
-def heroic_game_file_in(settings, env=None):
+def game_file_in(writes, settings, env=None):
+    """A game's settings file, written by writes (homes.lutris_game,
+    homes.heroic_game) in the game launcher's settings folder (settings,
+    below the home, or below the XDG folder that env names), naming a
+    prefix that no other place holds."""
     def case(home, tmp_path, machine, sketch):
         variables = xdg_elsewhere(home) if env else {}
         folder = os.path.join(variables[env], settings) if env else str(home / settings)
         prefix = sketch(str(tmp_path / "Prefixes" / "Marquell"))
-        homes.heroic_game(str(home), "Marquell", prefix, config=folder)
+        writes(str(home), "Marquell", prefix, config=folder)
         return ("prefix", prefix), variables
     return case
 
@@ -158,18 +150,18 @@ CASES = {
         "/usr/share/steam/compatibilitytools.d"),
     ("steam", "/usr/local/share/steam/compatibilitytools.d"): steam_tools_of_the_system(
         "/usr/local/share/steam/compatibilitytools.d"),
-    ("lutris", "$CONFIG/lutris"): lutris_game_file_in("lutris", env="XDG_CONFIG_HOME"),
-    ("lutris", "~/.var/app/net.lutris.Lutris/config/lutris"): lutris_game_file_in(
-        ".var/app/net.lutris.Lutris/config/lutris"),
+    ("lutris", "$CONFIG/lutris"): game_file_in(homes.lutris_game, "lutris", env="XDG_CONFIG_HOME"),
+    ("lutris", "~/.var/app/net.lutris.Lutris/config/lutris"): game_file_in(
+        homes.lutris_game, ".var/app/net.lutris.Lutris/config/lutris"),
     # Lutris 0.5.15 and later keep the settings with the data where there
     # is no settings folder.
-    ("lutris", "$DATA/lutris"): lutris_game_file_in("lutris", env="XDG_DATA_HOME"),
-    ("lutris", "~/.var/app/net.lutris.Lutris/data/lutris"): lutris_game_file_in(
-        ".var/app/net.lutris.Lutris/data/lutris"),
+    ("lutris", "$DATA/lutris"): game_file_in(homes.lutris_game, "lutris", env="XDG_DATA_HOME"),
+    ("lutris", "~/.var/app/net.lutris.Lutris/data/lutris"): game_file_in(
+        homes.lutris_game, ".var/app/net.lutris.Lutris/data/lutris"),
     ("lutris", "~/Games"): prefix_in("Games/marquell"),
-    ("heroic", "$CONFIG/heroic"): heroic_game_file_in("heroic", env="XDG_CONFIG_HOME"),
-    ("heroic", "~/.var/app/com.heroicgameslauncher.hgl/config/heroic"): heroic_game_file_in(
-        ".var/app/com.heroicgameslauncher.hgl/config/heroic"),
+    ("heroic", "$CONFIG/heroic"): game_file_in(homes.heroic_game, "heroic", env="XDG_CONFIG_HOME"),
+    ("heroic", "~/.var/app/com.heroicgameslauncher.hgl/config/heroic"): game_file_in(
+        homes.heroic_game, ".var/app/com.heroicgameslauncher.hgl/config/heroic"),
     ("heroic", "~/Games/Heroic/Prefixes"): prefix_in("Games/Heroic/Prefixes/Marquell"),
     ("umu", "~/Games/umu"): prefix_in("Games/umu/umu-default"),
     ("umu", "$UMU_FOLDERS_PATH/umu/compatibilitytools"): umus_protons_in_umu_folders_path("umu/compatibilitytools"),
