@@ -5,6 +5,7 @@ sessions set it (ssh -X's on TCP alone too)."""
 
 import os
 import shutil
+import socket
 import subprocess
 
 import pytest
@@ -13,8 +14,27 @@ import players
 import stand_ins
 
 
-@pytest.mark.parametrize("display, says", [(None, "There is no display"), (":4711", "does not answer")])
+def unanswered_display():
+    """The number of a display at which no X server answers here, on its
+    local sockets or on TCP (another run may have a server at any)."""
+    for number in range(4711, 4811):
+        path = "/tmp/.X11-unix/X%d" % number
+        addresses = [(socket.AF_UNIX, path), (socket.AF_UNIX, "\0" + path),
+                     (socket.AF_INET, ("127.0.0.1", 6000 + number))]
+        if not any(answers(family, address) for family, address in addresses):
+            return number
+    pytest.skip("an X server answers at every display from :4711 to :4810")
+
+
+def answers(family, address):
+    with socket.socket(family, socket.SOCK_STREAM) as connection:
+        connection.settimeout(2)
+        return connection.connect_ex(address) == 0
+
+
+@pytest.mark.parametrize("display, says", [(None, "There is no display"), (":{none}", "does not answer")])
 def test_without_a_display_it_refuses_and_says_so(release, tmp_path, sketch, machine, wine, display, says):
+    display = display and display.format(none=unanswered_display())
     prefix = sketch(str(tmp_path / "prefix"))
     before = players.fingerprint(prefix)
     status, output = players.start([players.launcher(release)], tmp_path / "home", machine, WINEPREFIX=prefix,
@@ -66,7 +86,7 @@ def test_a_display_is_reached_as_x_reaches_it(release, tmp_path, sketch, prepare
     local = os.environ.get("DISPLAY", "")
     if not (local.startswith(":") and local[1:].split(".")[0].isdigit()):
         pytest.skip("needs a local display (DISPLAY=:N)")
-    display = display.format(local=local[1:].split(".")[0], tcp=tcp_display, none=4711)
+    display = display.format(local=local[1:].split(".")[0], tcp=tcp_display, none=unanswered_display())
     prefix = sketch(str(tmp_path / "prefix"), source=prepared_prefix)
     status, output = players.start([players.launcher(release)], tmp_path / "home", machine, WINEPREFIX=prefix,
                                    DISPLAY=display)
