@@ -7,17 +7,17 @@ import os
 
 from . import scratch_folders
 from .files import copy_whole
+from .japanese_text.environment import wine_environment
 from .japanese_text.preparation import prepare_prefix
 from .player.language import _, sentences
 from .player.visible import escaped
-from .wine.environment import wine_environment
 from .wine.process import WineError, run_and_wait
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict
 
-    from .plan import Plan
+    from .plan.making import Plan
     from .player.messages import Messages
 
 
@@ -50,14 +50,14 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     preparation = prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, locale_lost, plan.scratch,
                                  files=plan.files)
     changed = preparation.changed or changed
-    if plan.copy_to:
-        os.makedirs(os.path.dirname(plan.copy_to), exist_ok=True)
-        copy_whole(plan.program, plan.copy_to)
+    if plan.program.copy_to:
+        os.makedirs(os.path.dirname(plan.program.copy_to), exist_ok=True)
+        copy_whole(plan.program.path, plan.program.copy_to)
         messages.info(_("Wine cannot start a program from %(folder)s in the prefix %(prefix)s (no drive of the prefix "
                         "holds it, or Windows allows no such name), so it runs from a copy in its drive C:, "
-                        "%(copy)s, removed when it ends.") % {"folder": escaped(os.path.dirname(plan.program)),
+                        "%(copy)s, removed when it ends.") % {"folder": escaped(os.path.dirname(plan.program.path)),
                                                               "prefix": escaped(plan.prefix.path),
-                                                              "copy": escaped(plan.copy_to)})
+                                                              "copy": escaped(plan.program.copy_to)})
     try:
         status = run_and_wait(plan.command, run_env)
     except WineError as error:
@@ -67,8 +67,8 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
                                   None if changed else _("Nothing was changed.")))
         return WINE_FAILED if changed else 1
     finally:
-        if plan.copy_to:
-            _remove(plan.copy_to)
+        if plan.program.copy_to:
+            _remove(plan.program.copy_to)
     # Once the dialog has ended: what the preparation added, where Wine has
     # saved it by then.
     preparation.report(messages)

@@ -23,12 +23,19 @@ def names_of(faces, name_id):
     return [{text for found_id, _, text in names if found_id == name_id} for names in faces]
 
 
+
+def read_names(path):
+    """The names in the font file at path, as the launcher reads them."""
+    with open(path, "rb") as file:
+        return font_names.names_in(file, os.fstat(file.fileno()).st_size)
+
+
 @pytest.mark.parametrize("path", [UME, MONAPO, IPA_P, NOTO])
 def test_the_names_are_those_that_fontconfig_reads(path):
     done = subprocess.run(["fc-scan", "--format", "%{family}\t%{fullname}\n", path], stdout=subprocess.PIPE,
                           universal_newlines=True, check=True)
     fontconfig = [line.split("\t") for line in done.stdout.splitlines()]
-    faces = font_names.read_names(path)
+    faces = read_names(path)
     assert names_of(faces, font_names.FAMILY) == [set(family.split(",")) for family, _ in fontconfig]
     assert names_of(faces, font_names.FULL_NAME) == [set(full.split(",")) for _, full in fontconfig]
 
@@ -45,7 +52,7 @@ def test_what_is_no_font_is_refused(tmp_path):
     for name, data in cases.items():
         (tmp_path / name).write_bytes(data)
         with pytest.raises(font_names.FormatError):
-            font_names.read_names(str(tmp_path / name))
+            read_names(str(tmp_path / name))
 
 
 @pytest.mark.parametrize("path, fits", [(UME, True), (MONAPO, True), (IPA_P, False), (NOTO, False)])
@@ -53,7 +60,7 @@ def test_every_name_of_a_fitting_family_is_known_and_no_other(path, fits):
     """Every family and full name, in each language of the name table:
     Wine lists a font by the one of the system's locale (Ume P Gothic as
     梅Pゴシック under the Japanese one), else by the English one."""
-    names = {text for face in font_names.read_names(path) for name_id, _, text in face
+    names = {text for face in read_names(path) for name_id, _, text in face
              if name_id in (font_names.FAMILY, font_names.FULL_NAME)}
     if fits:
         assert names <= fonts.FITTING_NAMES
@@ -62,7 +69,7 @@ def test_every_name_of_a_fitting_family_is_known_and_no_other(path, fits):
 
 
 def test_the_releases_font_is_ume_p_gothic(release):
-    faces = font_names.read_names(os.path.join(release, "fonts", "ume-pgo4.ttf"))
+    faces = read_names(os.path.join(release, "fonts", "ume-pgo4.ttf"))
     assert names_of(faces, font_names.FAMILY) == [{"Ume P Gothic", "梅Pゴシック"}]
     # The family that the launcher names to the player is the file's own.
     assert windows_fonts.RELEASE_FAMILY in names_of(faces, font_names.FAMILY)[0]

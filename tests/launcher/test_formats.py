@@ -183,7 +183,8 @@ def test_registry_files_give_back_what_wine_stored(awkward_prefix, source):
     if source == "saved":
         registry = wine_tools.saved_registry(prefix)
     else:
-        registry = wine_registry.read_export(export, "HKEY_CURRENT_USER")
+        with open(export, "rb") as file:
+            registry = wine_registry.read_export(file.read(), "HKEY_CURRENT_USER")
     key = registry.key("software\\tessaline\\AWK[WARD]\\日本")
     assert key is not None
     for index, (kind, data) in enumerate(EXPECTED):

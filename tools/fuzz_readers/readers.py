@@ -42,15 +42,15 @@ def _file(folder, name, data):
 
 
 def _export(data, folder):
-    return wine_registry.read_export(_file(folder, "fonts.reg", data), "HKEY_CURRENT_USER")
+    return wine_registry.read_export(data, "HKEY_CURRENT_USER")
 
 
 def _yaml(data, folder):
-    return dumped_yaml.load(_file(folder, "game.yml", data))
+    return dumped_yaml.read(data)
 
 
 def _json(data, folder):
-    return json_text.load(_file(folder, "game.json", data))
+    return json_text.loads(data)
 
 
 def _desktop_entry(data, folder):

@@ -115,8 +115,3 @@ def _string(data: bytes, start: int) -> Tuple[str, int]:
         raise FormatError("a string does not end")
     return data[start:end].decode("utf-8", "replace"), end + 1
 
-
-def load(path: str) -> Block:
-    from ..files import read_file
-
-    return loads(read_file(path))

@@ -413,11 +413,10 @@ def loads(text: str) -> Any:
     return reader.document()
 
 
-def load(path: str) -> Any:
-    from ..files import read_file
-
+def read(data: bytes) -> Any:
+    """The document of a file's content, which must be UTF-8 text."""
     try:
-        text = read_file(path).decode("utf-8")
+        text = data.decode("utf-8")
     except UnicodeDecodeError as error:
         raise FormatError("not UTF-8 text (%s)" % error) from None
     return loads(text)

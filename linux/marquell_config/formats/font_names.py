@@ -10,7 +10,6 @@ bytes of a file of megabytes.
 
 from __future__ import annotations
 
-import os
 import struct
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -36,20 +35,12 @@ class FormatError(ValueError):
     or claim more than the file holds."""
 
 
-def read_names(path: str) -> List[List[Tuple[int, int, str]]]:
-    """For each font in the file, its names: (name ID, language ID, text),
-    in the order of its name table."""
-    from ..files import open_regular
-
-    with open_regular(path) as file:
-        return names_in(file, os.fstat(file.fileno()).st_size)
-
-
 def names_in(file: BinaryIO, size: int) -> List[List[Tuple[int, int, str]]]:
-    """read_names of a font file open as file, of size bytes. What is read
-    and decoded of it stays within a few times its size, whatever its
-    tables claim (fonts of a collection that all name one table, names
-    that all name one string)."""
+    """For each font in the font file open as file, of size bytes, its
+    names: (name ID, language ID, text), in the order of its name table.
+    What is read and decoded of it stays within a few times its size,
+    whatever its tables claim (fonts of a collection that all name one
+    table, names that all name one string)."""
     budget = _Budget(size)
     head = _read(file, size, 0, 12, budget)
     if head[:4] == b"ttcf":

@@ -58,8 +58,3 @@ def loads(data: bytes) -> Any:
     except ValueError as error:
         raise FormatError(str(error)) from None
 
-
-def load(path: str) -> Any:
-    from ..files import read_file
-
-    return loads(read_file(path))

@@ -139,8 +139,3 @@ def loads(text: str) -> Section:
         raise FormatError("the file ends inside a block")
     return root
 
-
-def load(path: str) -> Section:
-    from ..files import read_text
-
-    return loads(read_text(path))

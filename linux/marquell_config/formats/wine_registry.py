@@ -408,10 +408,9 @@ def parse_export(text: str, root: Optional[str] = None) -> Registry:
     return registry
 
 
-def read_export(path: str, root: Optional[str] = None) -> Registry:
-    from ..files import REGISTRY_LIMIT, read_file
-
-    raw = read_file(path, REGISTRY_LIMIT)
+def read_export(raw: bytes, root: Optional[str] = None) -> Registry:
+    """A .reg file's content as regedit exports it (UTF-16, or UTF-8 as
+    older ones wrote it)."""
     encoding = "utf-16" if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else "utf-8"
     try:
         text = raw.decode(encoding)

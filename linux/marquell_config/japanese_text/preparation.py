@@ -16,6 +16,7 @@ from __future__ import annotations
 import os
 
 from .. import scratch_folders
+from ..files import REGISTRY_LIMIT, read_file
 from ..formats import wine_registry
 from ..wine.builds import SYSTEM, WineBuild
 from ..wine.drives import windows_path
@@ -181,7 +182,7 @@ def _export(wine: List[str], env: Dict[str, str], scratch: str) -> wine_registry
     if not os.path.exists(target):
         return wine_registry.Registry()  # a prefix without the key yet
     try:
-        return wine_registry.read_export(target, "HKEY_CURRENT_USER")
+        return wine_registry.read_export(read_file(target, REGISTRY_LIMIT), "HKEY_CURRENT_USER")
     except (wine_registry.FormatError, UnicodeDecodeError) as error:
         raise PreparationError(_("what Wine's regedit exported of the font settings could not be read: %(error)s") % {
             "error": error})

@@ -60,7 +60,8 @@ def fitting_file(fonts_folder: str) -> Optional[str]:
         try:
             if name == ours and not is_whole(path):
                 continue
-            faces = font_names.read_names(path)
+            with files.open_regular(path) as file:
+                faces = font_names.names_in(file, os.fstat(file.fileno()).st_size)
         except (OSError, font_names.FormatError):
             continue  # a folder, a link to nothing, not a font
         for names_of_face in faces:

@@ -43,7 +43,7 @@ from __future__ import annotations
 
 import os
 
-from ..files import read_text
+from ..files import read_file, read_text
 from ..formats import steam_vdf
 from ..host import listdir
 from ..wine.builds import WineBuild, build_in
@@ -51,6 +51,7 @@ from ..wine.prefix import Prefix, is_prefix
 from ..player.language import N_, _, ngettext
 from ..player.visible import escaped
 from . import Source
+from .places import STEAM
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -58,19 +59,6 @@ if TYPE_CHECKING:
 
     from ..formats import binary_vdf
     from ..host import Home
-
-_FLATPAK = ".var/app/com.valvesoftware.Steam"
-_INSTALLATIONS = (
-    ".steam/steam",
-    ".steam/root",
-    ".steam/debian-installation",
-    ".local/share/Steam",
-    _FLATPAK + "/.local/share/Steam",
-    _FLATPAK + "/data/Steam",
-    "snap/steam/common/.local/share/Steam",
-    ".snap/data/steam/common/.local/share/Steam",
-)
-_SYSTEM_TOOLS = ("/usr/share/steam/compatibilitytools.d", "/usr/local/share/steam/compatibilitytools.d")
 
 # Valve's Protons by the internal names that CompatToolMapping uses, and the
 # Steam apps that they are, as Steam's logs/compat_log.txt registers them
@@ -114,6 +102,7 @@ class Steam(Source):
     """The Steam installations of one home, read once."""
 
     NAME = "Steam"
+    PLACES = STEAM
     ADVICE = N_("Start the game once from Steam, so that its Proton sets the prefix up, then run this again; or "
                 "install that Proton again in Steam.")
 
@@ -127,17 +116,16 @@ class Steam(Source):
     def roots(self) -> List[str]:
         """Each Steam installation once, by its real path."""
         if self._roots is None:
-            candidates = [self.home.join(relative) for relative in _INSTALLATIONS]
-            candidates[3:3] = self.home.data_folders("Steam")[:1]
-            chosen = self.home.env.get("STEAM_DIR", "")
-            if os.path.isabs(chosen):
-                candidates.insert(0, chosen)
             seen: Dict[str, None] = {}
-            for folder in candidates:
+            for folder in self.installation_folders():
                 if steamapps_folders(folder) or os.path.isdir(os.path.join(folder, "config")):
                     seen.setdefault(os.path.realpath(folder))
             self._roots = list(seen)
         return self._roots
+
+    def installation_folders(self) -> List[str]:
+        """Where a Steam installation may be, best first."""
+        return self.folders("installations", "flatpak", "snap")
 
     def libraries(self) -> List[str]:
         """Each library once, by its real path: every installation is a
@@ -179,7 +167,7 @@ class Steam(Source):
             if not os.path.exists(path):
                 continue
             try:
-                document = steam_vdf.load(path)
+                document = steam_vdf.loads(read_text(path))
             except (OSError, steam_vdf.FormatError) as error:
                 failed.append("%s (%s)" % (escaped(path), getattr(error, "strerror", None) or error))
                 continue
@@ -201,8 +189,8 @@ class Steam(Source):
     def _as_seen_from_here(self, root: str, path: str) -> str:
         """A library path as an installation lists it: the Flatpak's Steam
         sees its own folder as ~/.local/share/Steam."""
-        flatpak = os.path.realpath(self.home.join(_FLATPAK))
-        if root.startswith(flatpak + os.sep) and path.rstrip("/") == self.home.join(".local", "share", "Steam"):
+        if root in {os.path.realpath(folder) for folder in self.folders("flatpak")} and \
+                path.rstrip("/") == self.home.join(".local", "share", "Steam"):
             return root
         return path
 
@@ -243,7 +231,7 @@ class Steam(Source):
         """A Steam app's appmanifest_APPID.acf, from whichever library holds it."""
         for steamapps in self.steamapps():
             try:
-                return steam_vdf.load(os.path.join(steamapps, "appmanifest_%s.acf" % app))
+                return steam_vdf.loads(read_text(os.path.join(steamapps, "appmanifest_%s.acf" % app)))
             except (OSError, steam_vdf.FormatError):
                 continue
         return None
@@ -259,7 +247,8 @@ class Steam(Source):
             for root in self.roots():
                 for user in listdir(os.path.join(root, "userdata")):
                     try:
-                        shortcuts = binary_vdf.load(os.path.join(root, "userdata", user, "config", "shortcuts.vdf"))
+                        shortcuts = binary_vdf.loads(read_file(os.path.join(root, "userdata", user, "config",
+                                                                            "shortcuts.vdf")))
                     except (OSError, binary_vdf.FormatError):
                         continue
                     entries = shortcuts.block("shortcuts")
@@ -277,7 +266,7 @@ class Steam(Source):
         tools: List[str] = []
         for root in self.roots():
             try:
-                config = steam_vdf.load(os.path.join(root, "config", "config.vdf"))
+                config = steam_vdf.loads(read_text(os.path.join(root, "config", "config.vdf")))
             except (OSError, steam_vdf.FormatError):
                 continue
             mapping = config.find("InstallConfigStore", "Software", "Valve", "Steam", "CompatToolMapping")
@@ -341,12 +330,11 @@ class Steam(Source):
             yield from tools_in(tools, self.NAME)
 
     def tool_folders(self) -> List[str]:
-        roots = [self.home.join(".steam", "root")] + self.roots()
-        extra = [path for path in self.home.env.get("STEAM_EXTRA_COMPAT_TOOLS_PATHS", "").split(":")
-                 if os.path.isabs(path)]
-        data = self.home.data_folders("Steam", "compatibilitytools.d")
-        folders = [os.path.join(root, "compatibilitytools.d") for root in roots] + extra + data + list(_SYSTEM_TOOLS)
-        return list(dict.fromkeys(os.path.realpath(folder) for folder in folders))
+        """Each installation's compatibilitytools.d (where it may be: umu
+        puts Protons in XDG_DATA_HOME's, for Steam too, where no Steam is),
+        then the others."""
+        folders = [os.path.join(folder, "compatibilitytools.d") for folder in self.installation_folders()]
+        return list(dict.fromkeys(os.path.realpath(folder) for folder in folders + self.folders("tools")))
 
 
 def tools_in(tools: str, owner: str) -> Iterator[WineBuild]:
@@ -399,7 +387,7 @@ def _manifest_tool(path: str) -> Optional[Tuple[str, str, str]]:
     """(internal name, display name, install path) of the first tool that a
     compatibilitytool.vdf describes, for Windows programs on Linux."""
     try:
-        manifest = steam_vdf.load(path)
+        manifest = steam_vdf.loads(read_text(path))
     except (OSError, steam_vdf.FormatError):
         return None
     tools = manifest.find("compatibilitytools", "compat_tools")
