@@ -64,22 +64,42 @@ def _lutris_library_not_utf8(home, steam):
     return "Lutris' library %s could not be read (some of its text is not UTF-8)." % path
 
 
+def unread(path, why):
+    """What the search says of a game launcher's settings file that it
+    could not read."""
+    return ("The settings file %s could not be read (%s), so a prefix that it names may have been missed."
+            % (path, why))
+
+
 def _lutris_game_deep(home, steam):
-    homes.write(os.path.join(str(home), ".config", "lutris", "games", "deep-1712345678.yml"), nested_yaml("game", 331))
+    path = homes.write(os.path.join(str(home), ".config", "lutris", "games", "deep-1712345678.yml"),
+                       nested_yaml("game", 331))
+    return unread(path, "collections nested more than 100 deep")
 
 
 def _bottle_deep(home, steam):
     folder = os.path.join(str(home), ".local", "share", "bottles", "bottles", "Deep")
-    homes.write(os.path.join(folder, "bottle.yml"), nested_yaml("Parameters", 331))
+    path = homes.write(os.path.join(folder, "bottle.yml"), nested_yaml("Parameters", 331))
+    return unread(path, "collections nested more than 100 deep")
 
 
 def _heroic_game_deep(home, steam):
-    homes.write(os.path.join(str(home), ".config", "heroic", "GamesConfig", "Deep.json"),
-                '{"Deep": {"winePrefix": ' + "[" * 994 + "]" * 994 + "}}")
+    path = homes.write(os.path.join(str(home), ".config", "heroic", "GamesConfig", "Deep.json"),
+                       '{"Deep": {"winePrefix": ' + "[" * 994 + "]" * 994 + "}}")
+    return unread(path, "arrays or objects nested more than 100 deep")
 
 
 def _heroic_game_urandom(home, steam):
-    linked(os.path.join(str(home), ".config", "heroic", "GamesConfig", "Noise.json"), "/dev/urandom")
+    path = linked(os.path.join(str(home), ".config", "heroic", "GamesConfig", "Noise.json"), "/dev/urandom")
+    return unread(path, "it is not a regular file")
+
+
+def _lutris_conf(text):
+    """Lutris' lutris.conf, damaged (configparser, which Lutris writes it
+    with, takes time that grows with the square of such damage)."""
+    def lay_out(home, steam):
+        homes.write(os.path.join(str(home), ".config", "lutris", "lutris.conf"), text)
+    return lay_out
 
 
 def _steams_libraries(how):
@@ -125,6 +145,9 @@ DAMAGES = {
     "a bottle.yml nested 331 deep": _bottle_deep,
     "a Heroic game's JSON nested 994 deep": _heroic_game_deep,
     "a Heroic game's JSON a link to /dev/urandom": _heroic_game_urandom,
+    # Time that grew with the square of the damage.
+    "lutris.conf of 150,000 lines that are no settings": _lutris_conf("[lutris]\n" + "no setting here\n" * 150000),
+    "lutris.conf with a line of 100,000 tabs": _lutris_conf("[lutris]\nrunner_dir" + "\t" * 100000 + "x\n"),
     "Steam's libraryfolders.vdf a link to /dev/zero": _steams_libraries(lambda path: linked(path, "/dev/zero")),
     "another prefix's user.reg a link to /dev/zero": _another_prefixs_registry(lambda path: linked(path, "/dev/zero")),
     # A start that never ended.

@@ -137,3 +137,13 @@ def test_what_the_search_says_of_a_path_shows_it_escaped(release, tmp_path, sket
     assert raw_controls(output) == [] and "The Steam library %s" % str(tmp_path / "drive") in output, output
     assert [line for line in output.splitlines() if line.startswith("marquell-config: Using")] == [
         "marquell-config: Using the Wine prefix %s, which holds Marquell's settings." % game]
+
+
+@pytest.mark.parametrize("name", ["prefix \x1b]0;owned\x07", "prefix \x1b[2J\x1b[H", "prefix \x9b31m"])
+def test_a_refusal_that_names_a_file_shows_it_escaped(release, tmp_path, machine, name):
+    """WINEPREFIX naming a file, whatever its name holds: the refusal says
+    it, escaped as everything the launcher says is."""
+    path = homes.write(str(tmp_path / name), "not a prefix\n")
+    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, WINEPREFIX=path)
+    assert status == 1 and "which is a file, not a Wine prefix's folder" in output, output
+    assert raw_controls(output) == [], output

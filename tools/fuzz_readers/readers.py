@@ -11,7 +11,7 @@ import os
 from marquell_config.formats import binary_vdf, desktop_entry, dumped_yaml, font_names, json_text
 from marquell_config.formats import steam_vdf, wine_registry
 from marquell_config.host import Home
-from marquell_config import search_cache
+from marquell_config.search import cache as search_cache
 from marquell_config.japanese_text import code_page, fonts
 from marquell_config.sources import lutris, playonlinux, steam
 from marquell_config.wine import prefix

@@ -17,7 +17,7 @@ import vdf
 import yaml
 
 from marquell_config.menu import entry
-from marquell_config.search_cache import SearchCache
+from marquell_config.search.cache import SearchCache
 
 # The values that the registry seeds hold, as Wine writes them: a
 # multi-string, Japanese (escaped), a binary of several lines, and
