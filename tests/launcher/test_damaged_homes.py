@@ -148,6 +148,8 @@ DAMAGES = {
     # Time that grew with the square of the damage.
     "lutris.conf of 150,000 lines that are no settings": _lutris_conf("[lutris]\n" + "no setting here\n" * 150000),
     "lutris.conf with a line of 100,000 tabs": _lutris_conf("[lutris]\nrunner_dir" + "\t" * 100000 + "x\n"),
+    "lutris.conf with a value continued over 1,000,000 lines": _lutris_conf("[lutris]\nrunner_dir = a\n"
+                                                                          + "  True\n" * 1000000),
     "Steam's libraryfolders.vdf a link to /dev/zero": _steams_libraries(lambda path: linked(path, "/dev/zero")),
     "another prefix's user.reg a link to /dev/zero": _another_prefixs_registry(lambda path: linked(path, "/dev/zero")),
     # A start that never ended.
