@@ -217,33 +217,60 @@ def test_a_start_ended_by_a_signal_leaves_no_scratch_folder_for_long(release, tm
     assert scratch_folders(scratch) == []
 
 
-def _another_users(folder):
+HOUR = 3600
+
+
+def _dead_starts(folder, age):
+    """A folder that a killed start of this release left: unlocked."""
     os.makedirs(folder)
+    open(os.path.join(folder, "fonts.reg"), "w").close()
+    os.utime(folder, (time.time() - age, time.time() - age))
+
+
+def _another_users(folder, age):
+    _dead_starts(folder, age)
     players.owned_by_the_user(folder)
 
 
-def _a_link(folder):
+def _a_link(folder, age):
     target = os.path.join(os.path.dirname(os.path.dirname(folder)), "players-own")
     os.makedirs(target)
-    open(os.path.join(target, "kept"), "w").close()
+    open(os.path.join(target, "fonts.reg"), "w").close()
     os.symlink(target, folder)
 
 
-@pytest.mark.parametrize("lay_out", [_another_users, _a_link], ids=["another user's", "a link to the player's folder"])
+# What a start finds in the temporary folder: a folder (its name, how it
+# is laid out, how long ago it last changed), and whether the start
+# clears it. An older release locked no folder, and named its folders
+# marquell-config.XXXXXXXX: one of them may be a running start's until it
+# is older than any start lasts.
+LEFT = [
+    ("marquell-config.locked.abcd1234", _dead_starts, 0, True),
+    ("marquell-config.abcd1234", _dead_starts, 2 * HOUR, True),
+    ("marquell-config.abcd1234", _dead_starts, 60, False),
+    ("marquell-config.locked.abcd1234", _another_users, 2 * HOUR, False),
+    ("marquell-config.locked.abcd1234", _a_link, 2 * HOUR, False),
+]
+
+
+@pytest.mark.parametrize("name, lay_out, age, cleared", LEFT, ids=[
+    "a killed start's", "an older release's, two hours old", "an older release's, a minute old", "another user's",
+    "a link to the player's folder"])
 def test_only_the_players_own_dead_starts_folders_are_cleared(release, tmp_path, sketch, prepared_prefix, machine,
-                                                               wine, lay_out):
+                                                               wine, name, lay_out, age, cleared):
     if lay_out is _another_users and os.getuid() != 0:
         pytest.skip("another user's folder is made as root")
     home = tmp_path / "home"
     prefix = sketch(str(home / ".wine"), source=prepared_prefix)
     scratch = str(tmp_path / "tmp")
     os.makedirs(scratch)
-    kept = os.path.join(scratch, "marquell-config.kept")
-    lay_out(kept)
+    left = os.path.join(scratch, name)
+    lay_out(left, age)
     status, output = players.start([players.launcher(release)], home, machine, WINEPREFIX=prefix, TMPDIR=scratch)
     assert status == 0, output
-    assert scratch_folders(scratch) == ["marquell-config.kept"]
-    assert os.path.lexists(kept) and os.listdir(kept) == (["kept"] if lay_out is _a_link else [])
+    assert scratch_folders(scratch) == ([] if cleared else [name])
+    if not cleared:
+        assert os.listdir(left) == ["fonts.reg"]
 
 
 def test_a_running_starts_folder_is_left_to_it(release, tmp_path, sketch, prepared_prefix, machine):
