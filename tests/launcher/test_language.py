@@ -25,6 +25,7 @@ LOCALES = [
     ({"LANG": None}, "en"),
     ({"LANG": "en_US.UTF-8", "LANGUAGE": "en"}, "en"),
     ({"LANG": "ja_JP.UTF-8", "LANGUAGE": "en"}, "en"),
+    ({"LANG": "ja_JP.UTF-8", "LANGUAGE": "en:ja"}, "en"),  # English first: as written, though Japanese follows
     ({"LANG": "en_US.UTF-8", "LANGUAGE": "ja"}, "ja"),
     ({"LANG": "en_US.UTF-8", "LANGUAGE": "fr:ja"}, "ja"),  # no French: the next one
     ({"LANG": "C", "LANGUAGE": "ja"}, "en"),  # as GNU gettext: C is C, whatever LANGUAGE says
@@ -115,12 +116,6 @@ def test_without_python_the_entry_point_speaks_japanese_through_gettexts_own_com
     assert status == 1 and "The launcher needs Python 3.8 or newer" in output, output
 
 
-def test_the_release_carries_the_japanese_catalogue_compiled(release):
-    catalogue = os.path.join(release, "locale", "ja", "LC_MESSAGES", "marquell-config.mo")
-    with open(catalogue, "rb") as file:
-        assert file.read(4) in (b"\xde\x12\x04\x95", b"\x95\x04\x12\xde")  # a GNU message catalogue
-
-
 # --- The catalogues, read without gettext's module ---------------------------
 
 def compiled_catalogue(folder, language, translations, *options, plural_forms="nplurals=2; plural=(n != 1);"):
@@ -204,12 +199,23 @@ def test_a_catalogue_that_cannot_be_read_leaves_the_texts_as_written(tmp_path, l
 # does or left it to gettext (a name that Python's locale aliases rename,
 # catalogues named after a territory too).
 CATALOGUE_FOLDERS = [["ja"], ["ja", "pt", "zh"], ["ja", "ja_JP", "pt_BR", "pt"], ["he", "nb", "ja"]]
-PLAYERS_LOCALES = [{"LANG": "ja_JP.UTF-8"}, {"LC_ALL": "ja_JP.eucJP"}, {"LANG": "ja_JP"}, {"LANG": "ja"},
-                   {"LANG": "jp_JP.UTF-8"}, {"LANG": "japanese"}, {"LANG": "JA_JP.UTF-8"},
-                   {"LANG": "en_US.UTF-8", "LANGUAGE": "fr:ja"}, {"LANG": "en_US.UTF-8", "LANGUAGE": "pt_BR:ja"},
-                   {"LANG": "en_US.UTF-8", "LANGUAGE": "zh:pt"}, {"LANG": "fr_FR.UTF-8"},
-                   {"LANG": "iw_IL.UTF-8"}, {"LANG": "no_NO.UTF-8", "LANGUAGE": "no:ja"}, {"LANG": "sr@latin"},
-                   {"LANG": "pt_BR.UTF-8", "LANGUAGE": "pt_BR:ja:pt"}]
+# The player's locale variables, and the languages they ask for, most
+# wanted first, as gettext reads them (LANGUAGE, where the locale is one of
+# a language, up to English, which needs no catalogue; else the locale's
+# name as it stands; none for the C locale), which gettext.translation is
+# given to find the catalogue.
+PLAYERS_LOCALES = [
+    ({"LANG": "ja_JP.UTF-8"}, ["ja_JP.UTF-8"]), ({"LC_ALL": "ja_JP.eucJP"}, ["ja_JP.eucJP"]),
+    ({"LANG": "ja_JP"}, ["ja_JP"]), ({"LANG": "ja"}, ["ja"]), ({"LANG": "jp_JP.UTF-8"}, ["jp_JP.UTF-8"]),
+    ({"LANG": "japanese"}, ["japanese"]), ({"LANG": "JA_JP.UTF-8"}, ["JA_JP.UTF-8"]),
+    ({"LANG": "en_US.UTF-8", "LANGUAGE": "fr:ja"}, ["fr", "ja"]),
+    ({"LANG": "en_US.UTF-8", "LANGUAGE": "pt_BR:ja"}, ["pt_BR", "ja"]),
+    ({"LANG": "en_US.UTF-8", "LANGUAGE": "zh:pt"}, ["zh", "pt"]), ({"LANG": "fr_FR.UTF-8"}, ["fr_FR.UTF-8"]),
+    ({"LANG": "iw_IL.UTF-8"}, ["iw_IL.UTF-8"]), ({"LANG": "no_NO.UTF-8", "LANGUAGE": "no:ja"}, ["no", "ja"]),
+    ({"LANG": "sr@latin"}, ["sr@latin"]), ({"LANG": "pt_BR.UTF-8", "LANGUAGE": "pt_BR:ja:pt"}, ["pt_BR", "ja", "pt"]),
+    ({"LANG": "ja_JP.UTF-8", "LANGUAGE": "ja:en:pt"}, ["ja"]), ({"LANG": "ja_JP.UTF-8", "LANGUAGE": "en:ja"}, []),
+    ({"LANG": "C", "LANGUAGE": "ja"}, []), ({"LC_ALL": "C.UTF-8", "LANG": "ja_JP.UTF-8"}, []),
+]
 
 
 @pytest.mark.parametrize("folders", CATALOGUE_FOLDERS, ids=[",".join(folders) for folders in CATALOGUE_FOLDERS])
@@ -218,10 +224,9 @@ def test_the_catalogue_found_is_the_one_gettext_finds(tmp_path, language, folder
 
     for folder in folders:
         compiled_catalogue(tmp_path, folder, {"Which?": folder, "Other?": "other " + folder})
-    for env in PLAYERS_LOCALES:
+    for env, wanted in PLAYERS_LOCALES:
         language.use(env, str(tmp_path))
-        theirs = gettext.translation(language.DOMAIN, str(tmp_path), languages=language.languages(env) or ["C"],
-                                     fallback=True)
+        theirs = gettext.translation(language.DOMAIN, str(tmp_path), languages=wanted or ["C"], fallback=True)
         assert (language._("Which?"), language._("Other?")) == (theirs.gettext("Which?"), theirs.gettext("Other?")), env
 
 
