@@ -165,18 +165,35 @@ def test_a_dry_run_says_its_plan_is_the_fallback(release, tmp_path, sketch, plai
         "in (or mount it) and start this again." % missing])
 
 
-@pytest.mark.parametrize("tool", ["zenity", "kdialog", "xmessage"])
-def test_from_the_desktop_a_dialog_tool_that_does_not_start_asks_nothing_and_nothing_is_started(
-        release, tmp_path, machine, wine, tool):
-    """The tool is there, but cannot be started (its interpreter gone, as
-    a wrapper of an uninstalled one leaves it): no answer is no yes, nor a
-    no either."""
+# Dialog tools that give no answer: (the tool, the shell line that it runs,
+# or None for one that cannot be started at all: its interpreter gone, as a
+# wrapper of a tool uninstalled leaves it).
+NO_ANSWER = {
+    "zenity, which cannot be started": ("zenity", None),
+    "kdialog, which cannot be started": ("kdialog", None),
+    "xmessage, which cannot be started": ("xmessage", None),
+    # As kdialog ends where Qt finds no display it can use.
+    "kdialog, which aborts": ("kdialog", 'kill -ABRT "$$"'),
+    # As zenity ends on an option it does not know (an older one's).
+    "zenity, which ends on its own error": ("zenity", "exit 255"),
+}
+
+
+@pytest.mark.parametrize("case", sorted(NO_ANSWER))
+def test_from_the_desktop_a_dialog_tool_that_gives_no_answer_is_no_yes_nor_a_no(release, tmp_path, machine, wine,
+                                                                                case):
+    """Where it should ask before Wine's default prefix: the start refuses
+    (1), nothing started, rather than ending as after a no (0)."""
     home = tmp_path / "home"
     home.mkdir()
-    broken = os.path.join(machine.bin, tool)
-    with open(broken, "w") as file:
-        file.write("#!/no/such/interpreter\n")
-    os.chmod(broken, 0o755)
+    tool, runs = NO_ANSWER[case]
+    if runs is None:
+        broken = os.path.join(machine.bin, tool)
+        with open(broken, "w") as file:
+            file.write("#!/no/such/interpreter\n")
+        os.chmod(broken, 0o755)
+    else:
+        machine.stand_in(tool, first=runs)
     status, output = from_the_desktop(release, home, machine)
     assert status == 1 and "no dialog tool (zenity, kdialog or xmessage) is here to ask you" in output, output
     assert stand_ins.wine_calls(wine) == [] and os.listdir(players.without_its_cache(home)) == []
