@@ -23,6 +23,11 @@ What the launcher sees of a Machine is only what the case says it has:
   noexec), machine.system_folder(path, source) shows source there to the
   launcher alone, in a mount namespace of its start's own (an overlay over
   the real folder above it, which stays as it is).
+- Its folder for temporary files: TMPDIR, a folder of the machine's own
+  (that anyone may write, as /tmp), where the launcher makes its scratch
+  folders, so that no other program of this machine's that clears /tmp
+  (another release's launcher clearing what it takes for dead starts'
+  scratch folders, say) takes them away mid-start.
 - Its environment: HOME and the display (DISPLAY, XAUTHORITY: the run's
   virtual display), and nothing else of this machine's.
 
@@ -137,6 +142,9 @@ class Machine:
         self.folder = str(folder)
         self.bin = os.path.join(self.folder, "bin")
         os.makedirs(self.bin, exist_ok=True)
+        self.temporary = os.path.join(self.folder, "tmp")
+        os.makedirs(self.temporary, exist_ok=True)
+        os.chmod(self.temporary, 0o1777)  # for a start as another user too
         self.desktop = desktop
         self._mounts = []  # the shell lines that make its starts' mount namespace
         self.dialog_tools = {}  # name: the stand-in DialogTool
@@ -253,7 +261,7 @@ class Machine:
         env = {name: os.environ[name] for name in _KEPT if name in os.environ}
         env.update(DEFAULT_LOCALE)
         env.update(HOME=str(home), PATH=self.path, LOCPATH=locales(), FONTCONFIG_FILE=fonts(),
-                   MARQUELL_MESSAGES="terminal", WINEDEBUG="-all")
+                   MARQUELL_MESSAGES="terminal", WINEDEBUG="-all", TMPDIR=self.temporary)
         if self.desktop is not NO_DESKTOP:
             env["XDG_CURRENT_DESKTOP"] = self.desktop
         for name, value in extra.items():
