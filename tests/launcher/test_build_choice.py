@@ -3,9 +3,8 @@ the prefix's stamp (read as Wine reads it), the hints of its game launcher
 among copies of one build, the Wine on the PATH where no build here set the
 prefix up (a plain prefix, or one named in WINEPREFIX) and for a prefix
 that Wine never updates, each tie-break in a case where it alone decides;
-a game launcher's path for a build taken through links on both sides; what
-a dry run and a real start say of it; and the advice of a game launcher's
-source for a prefix that no build here set up."""
+a game launcher's path for a build taken through links on both sides; and
+what a dry run and a real start say of it."""
 
 import os
 

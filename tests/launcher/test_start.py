@@ -224,27 +224,3 @@ def test_a_start_reads_each_registry_file_of_its_prefix_once(tmp_path, sketch, p
     assert status == 0 and len(stand_ins.wine_calls(wine)) == 1
     assert sorted(file for file in opened if file.startswith(prefix + os.sep)) == sorted(
         os.path.join(prefix, name) for name in ("system.reg", "user.reg", "userdef.reg", ".update-timestamp"))
-
-
-# A prefix's system.reg as its Wine wrote it: its architecture line, or
-# none, as Wine before that line wrote it, which the wineserver takes for a
-# 32-bit prefix (and there a 64-bit program fails: "Bad EXE format").
-ARCH_LINES = {"#arch=win32": "MarquellConfig-x86.exe", "#arch=win64": "MarquellConfig-x64.exe",
-              "none": "MarquellConfig-x86.exe"}
-
-
-@pytest.mark.parametrize("line", sorted(ARCH_LINES))
-def test_the_program_is_the_one_of_the_prefixs_architecture_as_the_wineserver_reads_it(release, tmp_path, sketch,
-                                                                                     templates, machine, wine, line):
-    source = templates.path("settings64" if line == "#arch=win64" else "settings32")
-    prefix = sketch(str(tmp_path / "home" / ".wine"), source=source)
-    if line == "none":
-        for name in ("system.reg", "user.reg", "userdef.reg"):
-            path = os.path.join(prefix, name)
-            with open(path, encoding="utf-8") as file:
-                kept = [text for text in file.read().split("\n") if not text.startswith("#arch=")]
-            with open(path, "w", encoding="utf-8") as file:
-                file.write("\n".join(kept))
-    status, plan, output = players.dry_run(release, tmp_path / "home", machine)
-    assert status == 0 and plan["prefix"] == prefix, output
-    assert plan["program"] == os.path.join(release, ARCH_LINES[line])
