@@ -290,7 +290,7 @@ def test_from_a_folder_whose_name_only_begins_like_a_passing_one_it_adds_itself(
         root = tempfile.mkdtemp(prefix="tmp", dir="/")
     places = {"lasting": lasting, "home": home, "root": root}
     try:
-        folder = unpacked(release, where.format(**places))
+        folder = players.unpacked(release, where.format(**places))
         extra = {name: value.format(**places) for name, value in variables.items()}
         extra.setdefault("TMPDIR", str(tmp_path))
         status, output = menu_option(folder, "--add-to-menu", home, XDG_DATA_HOME=str(tmp_path / "data"), **extra)
@@ -304,7 +304,7 @@ def test_from_a_folder_whose_name_only_begins_like_a_passing_one_it_adds_itself(
 def test_the_folders_it_makes_are_the_players_alone(release, tmp_path, lasting):
     """As the XDG base folders' rules make a missing one (mode 0700); those
     that were there keep theirs."""
-    folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
+    folder = players.unpacked(release, os.path.join(lasting, "MarquellConfig"))
     home = tmp_path / "home"
     (home / ".local").mkdir(parents=True)
     os.chmod(str(home / ".local"), 0o755)
@@ -332,7 +332,7 @@ EDITED_ICONS = {
 
 @pytest.mark.parametrize("edit", sorted(EDITED_ICONS))
 def test_removing_an_edited_entry_removes_its_own_files_alone(release, tmp_path, lasting, edit):
-    folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
+    folder = players.unpacked(release, os.path.join(lasting, "MarquellConfig"))
     home = tmp_path / "home"
     data = str(home / ".local" / "share")
     others_entry(data)
