@@ -1,24 +1,31 @@
-"""The start's scratch folders, marquell-config.XXXXXXXX in the temporary
-folder (or in a prefix's drive C:, for a prefix without the others), where
-Wine's regedit reads and writes the preparation's files.
+"""The start's scratch folders, marquell-config.locked.XXXXXXXX in the
+temporary folder (or in a prefix's drive C:, for a prefix without the
+others), where Wine's regedit reads and writes the preparation's files.
 
 A folder is removed when its start is done with it, even when a signal
 ends the start (stops.py). One that a start killed outright (SIGKILL)
 leaves is cleared by a later start: each folder is locked (flock) by the
 start that made it for as long as that start runs, so an unlocked one is a
-dead start's. Only the player's own folders, not links, are looked at.
+dead start's. An older release's start locked none, and named its folder
+marquell-config.XXXXXXXX: such a folder is a dead start's only once it is
+older than any start's preparation lasts (an hour; Wine's tools are given
+minutes). Only the player's own folders, not links, are looked at.
 """
 
 from __future__ import annotations
 
 import os
 import stat
+import time
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Any, Dict, Optional
 
 PREFIX = "marquell-config."
+LOCKED = PREFIX + "locked."
+# How long an older release's start (which locked no folder) can have run.
+LONGEST_START = 3600
 _OPEN = os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC
 
 
@@ -38,7 +45,7 @@ class Folder:
         import tempfile
 
         while True:
-            self.path = tempfile.mkdtemp(prefix=PREFIX, dir=self.parent)
+            self.path = tempfile.mkdtemp(prefix=LOCKED, dir=self.parent)
             self._lock = os.open(self.path, _OPEN)
             fcntl.flock(self._lock, fcntl.LOCK_EX)
             if os.fstat(self._lock).st_nlink > 0:
@@ -75,6 +82,8 @@ def clear_dead(parent: str) -> None:
             info = os.lstat(path)
             if not stat.S_ISDIR(info.st_mode) or info.st_uid != os.getuid():
                 continue
+            if not name.startswith(LOCKED) and info.st_mtime > time.time() - LONGEST_START:
+                continue  # an older release's, which may still run
             lock = os.open(path, _OPEN)
         except OSError:
             continue
