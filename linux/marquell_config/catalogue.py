@@ -9,7 +9,7 @@ from __future__ import annotations
 import os
 
 from .host import RealPaths
-from .player.language import _
+from .player.language import _, sentences
 from .sources.plain_wine import PlainWine
 from .wine import prefix as prefixes
 from .wine.builds import SYSTEM, WineBuild, other_system_builds, system_wine
@@ -17,7 +17,7 @@ from .wine.registry_files import RegistryFiles
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, List, Optional, Tuple
+    from typing import Dict, List, Optional, Sequence, Tuple
 
     from .host import Home
     from .search_cache import SearchCache
@@ -30,12 +30,17 @@ class Search:
     that hold them; problems, what it could not read, behind which such a
     prefix may be; missing, what the sources list but is not there (a
     library on a drive that is not mounted). Problems and missing are in
-    words for the player."""
+    words for the player. without_settings: the paths of those prefixes
+    whose Marquell keys hold no value; unreadable, those of the prefixes
+    whose registry could not be read (among the problems)."""
 
-    def __init__(self, prefixes: List[Prefix], problems: List[str], missing: List[str]) -> None:
+    def __init__(self, prefixes: List[Prefix], problems: List[str], missing: List[str],
+                 without_settings: Sequence[str] = (), unreadable: Sequence[str] = ()) -> None:
         self.prefixes = prefixes
         self.problems = problems
         self.missing = missing
+        self.without_settings = set(without_settings)
+        self.unreadable = set(unreadable)
 
 
 # The game launchers' sources: the module in sources/, its Source, and the
@@ -151,15 +156,18 @@ class Catalogue:
                 cache = cache.forget()
                 found, _taken, unsearched = self._searched(cache)
             cache.save()
-            problems = [problem for source in self.sources for problem in source.problems] + unsearched
+            problems = [problem for source in self.sources for problem in source.problems] + list(unsearched.values())
             missing = [missing for source in self.sources for missing in source.missing]
-            self._search = Search(found, list(dict.fromkeys(problems)), list(dict.fromkeys(missing)))
+            empty = [prefix.path for prefix in found if not prefixes.holds_settings(self.registry_files(prefix.path))]
+            self._search = Search(found, list(dict.fromkeys(problems)), list(dict.fromkeys(missing)), empty,
+                                  list(unsearched))
         return self._search
 
-    def _searched(self, cache: SearchCache) -> Tuple[List[Prefix], List[Prefix], List[str]]:
+    def _searched(self, cache: SearchCache) -> Tuple[List[Prefix], List[Prefix], Dict[str, str]]:
         """The prefixes that hold Marquell's settings, by their real path,
         those of them that the cache said so of, and the prefixes whose
-        registry could not be read, in words for the player. Each prefix is
+        registry could not be read, by their real path, with why, in words
+        for the player. Each prefix is
         looked up in the cache by its path as found; only those that the
         cache does not know as they are, and those that hold the settings,
         by their real path too (in a library of thousands, the real path of
@@ -167,7 +175,7 @@ class Catalogue:
         and each real prefix is read once."""
         holders: Dict[str, List[Tuple[Source, Prefix]]] = {}
         taken_paths = set()
-        unsearched = []
+        unsearched: Dict[str, str] = {}
         answers: Dict[str, bool] = {}  # what this search read, by the prefix's real path
 
         def read(files: RegistryFiles) -> bool:
@@ -186,9 +194,11 @@ class Catalogue:
                 holds, cached = cache.holds(RegistryFiles(path), read)
             except OSError as error:
                 real = self._real.of(path)
-                unsearched.append(_("The Wine prefix %(prefix)s could not be searched: its registry file %(file)s "
-                                    "cannot be read (%(error)s).") % {"prefix": real, "error": error.strerror,
-                                                                   "file": os.path.join(real, "user.reg")})
+                file = os.path.join(real, "user.reg")
+                unsearched.setdefault(real, sentences(_(
+                    "The Wine prefix %(prefix)s could not be searched: its registry file %(file)s cannot be read "
+                    "(%(error)s).") % {"prefix": real, "error": error.strerror, "file": file},
+                    prefixes.access_advice(file)))
                 continue
             if holds:
                 real = self._real.of(path)
@@ -197,7 +207,7 @@ class Catalogue:
                     taken_paths.add(real)
         found = [self._best(known, real) for real, known in holders.items()]
         taken = [prefix for prefix in found if prefix.path in taken_paths]
-        return found, taken, list(dict.fromkeys(unsearched))
+        return found, taken, unsearched
 
     def marquell_prefixes(self) -> List[Prefix]:
         return self.search().prefixes

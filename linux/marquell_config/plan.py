@@ -7,8 +7,9 @@ from __future__ import annotations
 import os
 
 from . import release
+from .player.chooser import kept_by, ordered
 from .player.commands import quote, with_prefix
-from .player.language import _, sentences
+from .player.language import Text, _, sentences
 from .player.messages import Cancelled
 from .player.refusals import Refusal, no_wine
 from .wine.build_choice import BuildChoice, choose_build
@@ -46,9 +47,12 @@ class Plan:
     were), then how the prefix was found and whether it is a new one, and
     the build: its owner, name and folder, the prefix's stamp, the hints of
     its game launcher in order, why it was chosen, and whether it updates
-    the prefix."""
+    the prefix. The keys, paths, names and the answers yes, no and none
+    stay as written, whatever the player's language; the explanations
+    (how the prefix was found, why the build) are in the player's
+    language, for the player whom the guide sends there."""
 
-    def __init__(self, prefix: Prefix, found_as: str, choice: BuildChoice, win64: bool, program: str,
+    def __init__(self, prefix: Prefix, found_as: Text, choice: BuildChoice, win64: bool, program: str,
                  copy_to: Optional[str], scratch: Optional[str], wine: List[str], command: List[str],
                  files: RegistryFiles) -> None:
         assert choice.build is not None
@@ -72,15 +76,18 @@ class Plan:
         lines.append("wine: %s" % " ".join(quote(word) for word in self.wine))
         hints = self.prefix.wanted_builds
         lines += [
-            "prefix found as: %s" % self.found_as,
-            "new prefix: %s" % ("no" if self.prefix.exists else "yes, Wine makes it"),
+            "prefix found as: %s" % self.found_as.said(),
+            # Translators: after "yes, " in the dry run's line "new prefix: yes, ...".
+            "new prefix: %s" % ("no" if self.prefix.exists else "yes, " + _("Wine makes it")),
             "build owner: %s" % self.build.owner,
             "build name: %s" % self.build.name,
             "build folder: %s" % self.build.folder,
             "prefix stamp: %s" % (self.choice.stamp or "none"),
             "build hints: %s" % (", ".join('"%s"' % hint for hint in hints) if hints else "none"),
-            "build chosen as: %s" % self.choice.why,
-            "updates the prefix: %s" % ("yes, before it starts anything there" if self.updates_prefix else "no"),
+            "build chosen as: %s" % self.choice.why.said(),
+            # Translators: after "yes, " in the dry run's line "updates the prefix: yes, ...".
+            "updates the prefix: %s" % ("yes, " + _("before it starts anything there") if self.updates_prefix
+                                        else "no"),
         ]
         return "\n".join(lines)
 
@@ -108,7 +115,7 @@ def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str
 
 
 def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
-                  dry_run: bool) -> Union[Tuple[Prefix, str], Refusal]:
+                  dry_run: bool) -> Union[Tuple[Prefix, Text], Refusal]:
     """The prefix to use when WINEPREFIX names none, and how it was found."""
     search = catalogue.search()
     if not search.prefixes:
@@ -116,11 +123,14 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
         if search.problems:
             values = {"problems": _listed(search.problems), "prefix": default,
                       "command": with_prefix(default, launcher)}
+            # Another prefix to name in the example only where there is one.
+            other = Prefix(default).exists and os.path.realpath(default) not in search.unreadable
             return Refusal(sentences(
                 _("No Wine prefix with Marquell's settings was found, but not everything could be searched:\n"
                   "%(problems)s\nThe prefix you want may be behind that, so %(prefix)s was not used.") % values,
                 *search.missing + [_("Put it right, or name the prefix to edit in WINEPREFIX, for example:\n"
-                                     "    %(command)s") % values]))
+                                     "    %(command)s") % values if other else
+                                   _("Put it right, then start this again.")]))
         if catalogue.system_wine() is None and not Prefix(default).exists:
             return Refusal(no_wine(Prefix(default), None, None, launcher))  # which is the first thing to mend
         from .fallback import fallback  # only where nothing was found
@@ -133,12 +143,16 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
         # Said, but not in a dialog: a library that was removed long ago
         # would show it at every start.
         messages.info(" ".join(search.missing))
-    found = search.prefixes
+    found = ordered(search.prefixes, search.without_settings)
     if len(found) == 1:
+        if found[0].path in search.without_settings:
+            from .fallback import keys_without_settings  # only where the keys hold nothing
+
+            return keys_without_settings(found[0], kept_by(found[0]), messages, launcher, dry_run)
         messages.info(_("Using the Wine prefix %(prefix)s, which holds Marquell's settings.")
                       % {"prefix": found[0].path})
-        return found[0], "the one prefix that holds Marquell's settings"
-    options = [(prefix.path, _kept_by(prefix)) for prefix in found]
+        return found[0], Text("the one prefix that holds Marquell's settings")
+    options = [(prefix.path, kept_by(prefix, prefix.path not in search.without_settings)) for prefix in found]
     try:
         picked = messages.choose(_("Several Wine prefixes hold Marquell's settings. Which one do you want to "
                                    "edit?"), options)
@@ -147,7 +161,7 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
     for prefix in found:
         if prefix.path == picked:
             messages.info(_("Using the Wine prefix %(prefix)s, which you picked.") % {"prefix": prefix.path})
-            return prefix, "picked among the prefixes that hold Marquell's settings"
+            return prefix, Text("picked among the prefixes that hold Marquell's settings")
     listing = "\n".join("    %s (%s)" % option for option in options)
     return Refusal(
         _("Several Wine prefixes hold Marquell's settings:\n%(listing)s\nName the one to edit in WINEPREFIX, for "
@@ -159,15 +173,8 @@ def _listed(lines: List[str]) -> str:
     return "\n".join("- " + line for line in lines)
 
 
-def _kept_by(prefix: Prefix) -> str:
-    """Who keeps the prefix, as the chooser shows it: "Steam: the game"."""
-    owner = prefix.game_launcher or "Wine"
-    return _("%(game_launcher)s: %(title)s") % {"game_launcher": owner, "title": prefix.title} if prefix.title \
-        else owner
-
-
 def _the_prefix(env: Dict[str, str], catalogue: Catalogue, messages: Messages, launcher: str,
-                dry_run: bool) -> Union[Tuple[Prefix, str, bool], Refusal]:
+                dry_run: bool) -> Union[Tuple[Prefix, Text, bool], Refusal]:
     """The prefix of this start, how it was found, and whether the player
     named it in WINEPREFIX."""
     if not env.get("WINEPREFIX"):
@@ -178,7 +185,7 @@ def _the_prefix(env: Dict[str, str], catalogue: Catalogue, messages: Messages, l
         return Refusal(str(refusal))
     if note:
         messages.info(note)
-    return catalogue.about(path), "named in WINEPREFIX", True
+    return catalogue.about(path), Text("named in WINEPREFIX"), True
 
 
 def _win64(prefix: Prefix, files: RegistryFiles, build: WineBuild, env: Dict[str, str], messages: Messages) -> bool:

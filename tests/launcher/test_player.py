@@ -71,8 +71,8 @@ def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sk
         shutil.copytree(release, launcher_folder)
     if "run bits" in quirk:
         players.without_run_bits(launcher_folder)
-    first = sketch(str(home / ".local" / "share" / "wineprefixes" / "Marquell's 'one'"))
-    sketch(str(home / "Games" / "other"))  # listed after it
+    first = sketch(str(home / "Games" / "Marquell's 'one'"))  # Lutris' place
+    sketch(str(home / ".local" / "share" / "wineprefixes" / "other"))  # winetricks': listed after it
     before = fingerprint(str(home))
     commands = [[players.launcher(launcher_folder)], ["sh", players.launcher(launcher_folder)]]
     for command in commands[1:] if "run bits" in quirk else commands:
@@ -98,9 +98,9 @@ def test_started_without_a_terminal_it_asks_which_prefix_in_a_dialog(release, tm
     status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
     assert status == 0, output
     (question,) = asked.calls()
-    # A row (the first, ~/.wine) is picked to begin with, so that OK always
-    # picks one.
-    first = question.index(os.path.realpath(str(home / ".wine")))
+    # A row (the first, winetricks' prefix, before ~/.wine) is picked to
+    # begin with, so that OK always picks one.
+    first = question.index(os.path.realpath(chosen))
     assert "--radiolist" in question and question[first + (2 if tool == "kdialog" else -1)] in ("on", "TRUE")
     assert os.path.realpath(chosen) in question
     (call,) = stand_ins.wine_calls(wine)
@@ -513,7 +513,7 @@ def test_a_steam_deck_whose_prefix_lost_its_proton_is_told_what_to_do_in_steam(r
     (shown,) = kdialog.shown()
     assert shown.kind == "error"
     assert 'belongs to Steam (the game "Spacewar")' in shown.text and "(1600000001) matches none" in shown.text
-    assert 'Steam names "proton_8" for it.' in shown.text and "Start the game once from Steam" in shown.text
+    assert 'Steam names "Proton 8.0" for it.' in shown.text  # as Steam shows it, not "proton_8" and "Start the game once from Steam" in shown.text
     assert "Wine is not installed" not in shown.text and "Wine on your PATH" not in shown.text
     assert fingerprint(players.without_its_cache(home)) == before
 

@@ -1,17 +1,23 @@
 """X's xmessage, the dialog tool of last resort, as the launcher starts it:
 in Xaw's international mode with a font set and a UTF-8 locale, which is
-what makes it show UTF-8 text (Japanese where the X server has the Unicode
-fixed fonts: tried under Xvfb with this machine's xmessage, whose text
-without them shows each byte as a character), and with lines wrapped
-before it, a wide character counting as two columns, since it makes its
-window as wide as the longest line. A stand-in records how it was started;
-the real one waits for a person."""
+what makes it show UTF-8 text (Japanese where the X server has a font that
+draws it: tried under Xvfb with this machine's xmessage, whose text without
+one shows every Japanese character as the JIS code's ASCII signs), in
+English where the X server has no such font, and with lines broken before
+it, where a reader would break them, a wide character counting as two
+columns, since it makes its window as wide as the longest line. A stand-in
+records how it was started; the real one waits for a person. The X servers
+are the cases' own (x_servers.py), with the fonts that each case says."""
 
 import unicodedata
+
+import pytest
 
 import homes
 import players
 import stand_ins
+import x_servers
+from marquell_config.player import line_breaks
 
 
 def xmessage(machine, status):
@@ -25,13 +31,34 @@ def columns(line):
 
 
 def assert_readable(call, locale):
-    """How xmessage was started: (its text, its -buttons)."""
+    """How xmessage was started: (its text, what it shows)."""
     given, arguments = call[1:4], call[4:]
     assert given[0] == locale
     assert "*international: true" in arguments and any(word.startswith("*fontSet: ") for word in arguments)
     text = arguments[-1]
-    assert max(columns(line) for line in text.splitlines()) <= 80
-    return text, arguments[arguments.index("-buttons") + 1]
+    for line in text.splitlines():
+        # Longer only where a path or a command, which is never broken, is.
+        assert columns(line) <= 80 or line.startswith("    ") or ("/" in line and " " not in line.strip()), line
+    return text, stand_ins.shown_by("xmessage", arguments)
+
+
+@pytest.fixture(scope="module")
+def x_server(tmp_path_factory):
+    """x_server(fonts): the display of an X server with only its built-in
+    fonts ("built-ins") or with a Japanese one too ("a Japanese font")."""
+    servers = {}
+
+    def display(fonts):
+        if fonts not in servers:
+            font_path = "built-ins"
+            if fonts == "a Japanese font":
+                font_path = x_servers.japanese_font(str(tmp_path_factory.mktemp("fonts"))) + ",built-ins"
+            servers[fonts] = x_servers.XServer(font_path)
+        return servers[fonts].display
+
+    yield display
+    for server in servers.values():
+        server.stop()
 
 
 def test_xmessage_asks_whether_to_open_wines_default_prefix(release, tmp_path, machine, wine):
@@ -41,8 +68,9 @@ def test_xmessage_asks_whether_to_open_wines_default_prefix(release, tmp_path, m
     status, _ = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None, LC_ALL="C",
                               LANG="C")
     (call,) = stand_ins.calls(asked)
-    text, buttons = assert_readable(call, "C.UTF-8")
-    assert status == 0 and buttons == "Make it and open:0,Cancel:1" and "does not exist either" in " ".join(text.split())
+    text, shown = assert_readable(call, "C.UTF-8")
+    assert status == 0 and shown.buttons == ["Make it and open", "Cancel"] and "does not exist either" in shown.text
+    assert shown.default == "Cancel"  # Return makes no new prefix
 
 
 def test_xmessage_shows_a_refusal_that_names_a_japanese_game_in_lines_it_can_show(release, tmp_path, sketch, machine):
@@ -55,6 +83,88 @@ def test_xmessage_shows_a_refusal_that_names_a_japanese_game_in_lines_it_can_sho
     status, _ = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None, LANG="en_US.UTF-8",
                               LC_ALL=None)
     (call,) = stand_ins.calls(shown)
-    text, buttons = assert_readable(call, "")  # the player's own locale, a UTF-8 one, kept
-    assert status == 1 and buttons == "OK:0"
+    text, shown = assert_readable(call, "")  # the player's own locale, a UTF-8 one, kept
+    assert status == 1 and shown.buttons == ["OK"] and shown.default == "OK"
     assert game in text.replace("\n", "")
+    # Between paragraphs, a blank line, as the launcher says them.
+    assert "\n\nStart the game once from Steam" in text
+
+
+# What the question for a ~/.wine that does not exist shows, in each
+# language.
+QUESTION = {
+    "ja": {"title": "MarquellConfig: 確認", "buttons": ["作成して開く", "キャンセル"], "words": "Wineの既定のプレフィックス"},
+    "en": {"title": "MarquellConfig: question", "buttons": ["Make it and open", "Cancel"],
+           "words": "Wine's default prefix"},
+}
+NO_JAPANESE_FONT = "This is in English: the X server has no font that draws Japanese"
+
+
+@pytest.mark.parametrize("fonts, locale, language, note", [
+    ("built-ins", {"LANG": "ja_JP.UTF-8"}, "en", True),
+    ("a Japanese font", {"LANG": "ja_JP.UTF-8"}, "ja", False),
+    ("built-ins", {"LANG": "en_US.UTF-8", "LANGUAGE": "ja"}, "en", True),
+    ("built-ins", {"LANG": "en_US.UTF-8"}, "en", False),
+    ("a Japanese font", {"LANG": "en_US.UTF-8"}, "en", False),
+])
+def test_xmessage_speaks_japanese_only_where_the_x_server_can_draw_it(release, tmp_path, machine, wine, x_server,
+                                                                      fonts, locale, language, note):
+    home = tmp_path / "home"
+    home.mkdir()
+    asked = xmessage(machine, 1)
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None,
+                                   DISPLAY=x_server(fonts), **locale)
+    assert status == 0, output
+    (call,) = stand_ins.calls(asked)
+    text, shown = assert_readable(call, "")
+    expected = QUESTION[language]
+    assert shown.title == expected["title"] and shown.buttons == expected["buttons"]
+    assert shown.says(expected["words"]) and shown.default == expected["buttons"][1]
+    assert shown.says(NO_JAPANESE_FONT) is note
+    if language == "en":
+        assert not any(columns(character) == 2 for character in text), text
+    # The terminal's lines (which nobody reads here) in the same language.
+    assert ("nothing was started" in output) is (language == "en"), output
+
+
+def test_xmessage_breaks_japanese_lines_where_a_reader_would(release, tmp_path, machine, wine, x_server):
+    home = tmp_path / "ホーム" / "とても長いフォルダーの名前" / "player"
+    home.mkdir(parents=True)
+    asked = xmessage(machine, 1)
+    status, _ = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None,
+                              DISPLAY=x_server("a Japanese font"), LANG="ja_JP.UTF-8")
+    assert status == 0
+    (call,) = stand_ins.calls(asked)
+    text, shown = assert_readable(call, "")
+    whole = text.replace("\n", "")
+    assert whole.count("プレフィックス") == text.count("プレフィックス") >= 2  # never broken inside the word
+    assert str(home / ".wine") in text.splitlines()  # the path whole, on a line of its own here
+    assert all(columns(line) <= 80 for line in text.splitlines() if "/" not in line)
+    lines = text.splitlines()
+    assert not any(line.startswith(("。", "、", "）", "」")) or line.endswith(("（", "「")) for line in lines), lines
+    assert max(columns(line) for line in lines if "/" not in line) > 70  # the lines filled, not cut short
+
+
+# Paragraphs broken for a window of so many columns, as a reader would.
+LINES = [
+    ("words at spaces", "one two three", 7, ["one two", "three"]),
+    ("a path longer than a line whole", "see /a/long/path/to/a/prefix now", 10, ["see", "/a/long/path/to/a/prefix",
+                                                                                "now"]),
+    ("a command as it is", "    WINEPREFIX=/x sh /y/marquell-config", 10, ["    WINEPREFIX=/x sh /y/marquell-config"]),
+    ("a wide character two columns", "日本語の文", 6, ["日本語", "の文"]),
+    ("a katakana word whole where another place fits", "ああああプレフィックス", 16, ["ああああ", "プレフィックス"]),
+    ("after a Latin word", "Wineのプレフィックス", 14, ["Wineの", "プレフィックス"]),
+    ("a katakana word longer than a line inside", "プレフィックス", 8, ["プレ", "フィック", "ス"]),
+    ("no line begins with a full stop", "あいうえおかきくけこ。", 20, ["あいうえおかきくけ", "こ。"]),
+    ("no line ends with an opening bracket", "あいうえおかきく「けこ」", 18, ["あいうえおかきく", "「けこ」"]),
+    ("paragraphs apart", "あいう\n\nえお", 4, ["あい", "う", "", "えお"]),
+    ("a name of katakana words at its ・, its quotes kept", 'Steam (the game "マークエル・ゲーム")', 20,
+     ["Steam (the game", '"マークエル・', 'ゲーム")']),
+]
+
+
+@pytest.mark.parametrize("text, width, expected", [row[1:] for row in LINES], ids=[row[0] for row in LINES])
+def test_lines_break_where_a_reader_breaks_them(text, width, expected):
+    assert line_breaks.lines(text, width) == expected
+
+

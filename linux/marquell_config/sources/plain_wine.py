@@ -7,7 +7,7 @@ from __future__ import annotations
 
 import os
 
-from ..wine.prefix import Prefix, prefix_inside, prefixes_in
+from ..wine.prefix import DEFAULT, WINETRICKS, Prefix, prefix_inside, prefixes_in
 from . import Source
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -26,7 +26,7 @@ class PlainWine(Source):
 
     def prefixes(self) -> Iterator[Prefix]:
         if prefix_inside(self.default_prefix()) == self.default_prefix():
-            yield Prefix(self.default_prefix())
+            yield Prefix(self.default_prefix(), keeper=DEFAULT)
         for folder in self.winetricks_folders():
             for _, path in prefixes_in(folder):
-                yield Prefix(path)
+                yield Prefix(path, keeper=WINETRICKS)

@@ -1,0 +1,136 @@
+"""Text broken into lines for a window of fixed-width characters (X's
+xmessage, which makes itself as wide as its longest line and breaks none
+itself), where a reader would break it:
+
+- at a space, never inside a word, a path or a command (a line that
+  begins with spaces, the launcher's way of setting a command apart, stays
+  whole however long it is; so does a word longer than a line);
+- in Japanese, which has no spaces, between two characters where Japanese
+  line breaking allows it: not before a closing bracket, a comma or full
+  stop, a small kana or the long-vowel mark, nor after an opening bracket,
+  and inside a run of katakana (a word such as プレフィックス; ・ ends one)
+  only where the line has no other place to break;
+- a wide (East Asian) character counting two columns, as a fixed font
+  draws it.
+"""
+
+from __future__ import annotations
+
+import unicodedata
+
+TYPE_CHECKING = False  # type names for checkers only: see the package's notes
+if TYPE_CHECKING:
+    from typing import List, Optional
+
+# What may stand between two pieces of a paragraph: a space (dropped where
+# the line breaks there), a break that Japanese allows, one inside a
+# katakana word, or none (the pieces are one word).
+SPACE, BREAK, INSIDE_A_WORD, NONE = "space", "break", "inside a word", None
+
+# No line begins with these (Japanese closing brackets and punctuation,
+# small kana, the long-vowel and iteration marks, and their ASCII kin).
+_NO_START = frozenset(
+    "、。，．・：；？！゛゜ヽヾゝゞ々〻ー）］｝〕〉》」』】〙〗〟’”｠»"
+    "ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ"
+    "ｧｨｩｪｫｬｭｮｯｰ､｡｣"
+    ")]},.:;?!%\"'"
+)
+# No line ends with these (opening brackets; ASCII's quotes, which open and
+# close alike, stay with what they quote).
+_NO_END = frozenset("（［｛〔〈《「『【〘〖〝‘“｟«([{｢\"'")
+
+
+def width(text: str) -> int:
+    """The columns that text takes in a fixed font."""
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+
+def _katakana(c: str) -> bool:
+    return "\u30a0" <= c <= "\u30ff" or "\u31f0" <= c <= "\u31ff" or "\uff66" <= c <= "\uff9f"
+
+
+def _between(before: str, after: str) -> Optional[str]:
+    """What may stand between two characters of a word."""
+    if after in _NO_START or before in _NO_END:
+        return NONE
+    if width(before) == 1 and width(after) == 1:
+        return NONE  # a word of the scripts that spaces divide
+    if _katakana(before) and _katakana(after) and before != "・":
+        return INSIDE_A_WORD  # (・ sets katakana words apart)
+    return BREAK
+
+
+class _Piece:
+    """A part of a paragraph that is never broken, and what stands before
+    it (a kind of break, or NONE)."""
+
+    def __init__(self, before: Optional[str], text: str) -> None:
+        self.before = before
+        self.text = text
+
+
+def _pieces(word: str) -> List[_Piece]:
+    """A word as the pieces between which it may break."""
+    if "/" in word or "=" in word:
+        return [_Piece(NONE, word)]  # a path or a variable's setting: whole
+    pieces = [_Piece(NONE, word[:1])]
+    for before, after in zip(word, word[1:]):
+        kind = _between(before, after)
+        if kind is NONE:
+            pieces[-1].text += after
+        else:
+            pieces.append(_Piece(kind, after))
+    return pieces
+
+
+def lines(text: str, columns: int) -> List[str]:
+    """text as lines of at most columns columns, each of its paragraphs
+    (its lines) broken where a reader would break them."""
+    found: List[str] = []
+    for paragraph in text.split("\n"):
+        if paragraph.startswith(" ") or width(paragraph) <= columns:
+            found.append(paragraph)
+            continue
+        pieces: List[_Piece] = []
+        for word in paragraph.split(" "):
+            word_pieces = _pieces(word)
+            word_pieces[0].before = SPACE if pieces else NONE
+            pieces += word_pieces
+        found += _filled(pieces, columns)
+    return found
+
+
+def _filled(pieces: List[_Piece], columns: int) -> List[str]:
+    """The lines that the pieces fill, each broken at the last place that
+    lets it fit, a place inside a katakana word only where there is no
+    other; a piece longer than a line on a line of its own."""
+    filled = []
+    start = 0
+    while start < len(pieces):
+        used = width(pieces[start].text)
+        end = start + 1
+        best = poor = None
+        while end < len(pieces):
+            piece = pieces[end]
+            if piece.before in (SPACE, BREAK):
+                best = end
+            elif piece.before == INSIDE_A_WORD:
+                poor = end
+            used += width(piece.text) + (1 if piece.before == SPACE else 0)
+            if used > columns:
+                break
+            end += 1
+        if end < len(pieces):
+            cut = best or poor
+            if cut is None:
+                # Nothing fits beside the first piece: it takes its line,
+                # up to the next place where one may break.
+                cut = next((index for index in range(start + 1, len(pieces)) if pieces[index].before is not NONE),
+                           len(pieces))
+            end = cut
+        line = pieces[start].text
+        for piece in pieces[start + 1 : end]:
+            line += (" " if piece.before == SPACE else "") + piece.text
+        filled.append(line)
+        start = end
+    return filled
