@@ -137,7 +137,9 @@ def test_a_prefix_whose_registry_cannot_be_read_is_left_alone_and_what_it_says_m
     examples = [line.strip() for line in output.splitlines() if line.strip().startswith("WINEPREFIX=")]
     if example is not None:
         assert examples == (["WINEPREFIX=%s %s" % (os.path.join(home, ".wine"), start[-1])] if example else []), output
-    (advice,) = [line.split(" with: ", 1)[1] for line in output.splitlines() if " with: " in line]
+    said = output.splitlines()
+    # The command on a line of its own, after what it is for.
+    (advice,) = [said[index + 1].strip() for index, line in enumerate(said) if line.endswith(" with:")]
     if owner == "another user's":
         assert advice == 'sudo chown -R "$USER" %s' % prefix
         subprocess.run(["sh", "-c", advice[len("sudo "):]], env={"USER": "nobody", "PATH": os.environ["PATH"]},

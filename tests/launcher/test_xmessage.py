@@ -9,6 +9,7 @@ columns, since it makes its window as wide as the longest line. A stand-in
 records how it was started; the real one waits for a person. The X servers
 are the cases' own (x_servers.py), with the fonts that each case says."""
 
+import subprocess
 import unicodedata
 
 import pytest
@@ -73,21 +74,27 @@ def test_xmessage_asks_whether_to_open_wines_default_prefix(release, tmp_path, m
     assert shown.default == "Cancel"  # Return makes no new prefix
 
 
-def test_xmessage_shows_a_refusal_that_names_a_japanese_game_in_lines_it_can_show(release, tmp_path, sketch, machine):
+def test_xmessage_shows_a_refusal_that_names_a_japanese_game_in_lines_it_can_show(release, tmp_path, sketch, machine,
+                                                                                  wine):
     home = tmp_path / "home"
     steam = homes.SteamHome(str(home))
     game = "マークエル" + "・とても長い日本語の名前のゲーム" * 3  # longer than a line, without a space
     pfx = steam.add_game(480, game, sketch)
     homes.stamp_prefix(pfx, "1234567890")
     shown = xmessage(machine, 0)
-    status, _ = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None, LANG="en_US.UTF-8",
-                              LC_ALL=None)
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None,
+                                   LANG="en_US.UTF-8", LC_ALL=None)
     (call,) = stand_ins.calls(shown)
     text, shown = assert_readable(call, "")  # the player's own locale, a UTF-8 one, kept
     assert status == 1 and shown.buttons == ["OK"] and shown.default == "OK"
     assert game in text.replace("\n", "")
     # Between paragraphs, a blank line, as the launcher says them.
     assert "\n\nStart the game once from Steam" in text
+    # The command to copy (longer than a line), continued with the shell's
+    # backslash: the same command as the terminal's line.
+    (command,) = [line.strip() for line in output.splitlines() if line.startswith("    WINEPREFIX=")]
+    assert len(command) > 80 and text.splitlines()[-1].startswith("        ")
+    assert command in " ".join(text.replace(" \\\n", " ").split())
 
 
 # What the question for a ~/.wine that does not exist shows, in each
@@ -150,7 +157,8 @@ LINES = [
     ("words at spaces", "one two three", 7, ["one two", "three"]),
     ("a path longer than a line whole", "see /a/long/path/to/a/prefix now", 10, ["see", "/a/long/path/to/a/prefix",
                                                                                 "now"]),
-    ("a command as it is", "    WINEPREFIX=/x sh /y/marquell-config", 10, ["    WINEPREFIX=/x sh /y/marquell-config"]),
+    ("a command between its words, continued", "    WINEPREFIX=/x sh /y/marquell-config", 10,
+     ["    WINEPREFIX=/x \\", "        sh \\", "        /y/marquell-config"]),
     ("a wide character two columns", "日本語の文", 6, ["日本語", "の文"]),
     ("a katakana word whole where another place fits", "ああああプレフィックス", 16, ["ああああ", "プレフィックス"]),
     ("after a Latin word", "Wineのプレフィックス", 14, ["Wineの", "プレフィックス"]),
@@ -166,5 +174,19 @@ LINES = [
 @pytest.mark.parametrize("text, width, expected", [row[1:] for row in LINES], ids=[row[0] for row in LINES])
 def test_lines_break_where_a_reader_breaks_them(text, width, expected):
     assert line_breaks.lines(text, width) == expected
+
+
+def test_a_command_broken_into_lines_runs_as_the_whole_one():
+    """Its lines, copied into a shell, give the same words."""
+    command = "    printf '[%s]' 'a folder/with spaces and \"quotes\"' /a/long/path/to/a/prefix \"$HOME\" it\\'s x=1"
+    broken = line_breaks.lines(command, 24)
+    assert len(broken) > 3 and all(line.endswith(" \\") for line in broken[:-1])
+
+    def words(text):
+        return subprocess.run(["sh", "-c", text], env={"HOME": "/home/player"}, stdout=subprocess.PIPE,
+                              universal_newlines=True, check=True).stdout
+
+    assert words("\n".join(broken)) == words(command) == (
+        '[a folder/with spaces and "quotes"][/a/long/path/to/a/prefix][/home/player][it\'s][x=1]')
 
 

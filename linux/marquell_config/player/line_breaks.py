@@ -2,9 +2,12 @@
 xmessage, which makes itself as wide as its longest line and breaks none
 itself), where a reader would break it:
 
-- at a space, never inside a word, a path or a command (a line that
-  begins with spaces, the launcher's way of setting a command apart, stays
-  whole however long it is; so does a word longer than a line);
+- at a space, never inside a word or a path (a word longer than a line
+  stays whole on a line of its own);
+- a command (a line that begins with spaces, the launcher's way of
+  setting one apart) only between its shell words, each line but the last
+  ending in the shell's backslash, so that it still runs as one when it is
+  copied;
 - in Japanese, which has no spaces, between two characters where Japanese
   line breaking allows it: not before a closing bracket, a comma or full
   stop, a small kana or the long-vowel mark, nor after an opening bracket,
@@ -88,8 +91,11 @@ def lines(text: str, columns: int) -> List[str]:
     (its lines) broken where a reader would break them."""
     found: List[str] = []
     for paragraph in text.split("\n"):
-        if paragraph.startswith(" ") or width(paragraph) <= columns:
+        if width(paragraph) <= columns:
             found.append(paragraph)
+            continue
+        if paragraph.startswith(" "):
+            found += _command_lines(paragraph, columns)
             continue
         pieces: List[_Piece] = []
         for word in paragraph.split(" "):
@@ -134,3 +140,42 @@ def _filled(pieces: List[_Piece], columns: int) -> List[str]:
         filled.append(line)
         start = end
     return filled
+
+
+def _command_lines(line: str, columns: int) -> List[str]:
+    """A command, line (indented), as lines of at most columns columns
+    where its words allow, continued with a backslash, the continuations
+    indented four more."""
+    indent = line[: len(line) - len(line.lstrip(" "))]
+    words = _shell_words(line.strip())
+    filled = [indent + words[0]]
+    for word in words[1:]:
+        if width(filled[-1]) + 1 + width(word) + 2 <= columns:
+            filled[-1] += " " + word
+        else:
+            filled[-1] += " \\"
+            filled.append(indent + "    " + word)
+    return filled
+
+
+def _shell_words(command: str) -> List[str]:
+    """The words of a command as a POSIX shell divides them: at blanks
+    outside quotes (each word as written, quotes and all)."""
+    words = [""]
+    quote = None
+    escaped = False
+    for c in command:
+        if escaped:
+            escaped = False
+        elif c == "\\" and quote != "'":
+            escaped = True
+        elif quote:
+            quote = None if c == quote else quote
+        elif c in "'\"":
+            quote = c
+        elif c == " ":
+            if words[-1]:
+                words.append("")
+            continue
+        words[-1] += c
+    return [word for word in words if word]

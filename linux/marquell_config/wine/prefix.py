@@ -192,7 +192,8 @@ def unusable(files: RegistryFiles) -> Optional[str]:
 
 def access_advice(file: str) -> str:
     """What gives the player the right to read and write a registry file of
-    a prefix (file) again, in a sentence for the player: chmod where the
+    a prefix (file) again, in a sentence for the player (its command on a
+    line of its own, to copy): chmod where the
     file and the prefix's folder are their own and a mode forbids it, chown
     where another user owns one (as after a Wine started with sudo)."""
     prefix = os.path.dirname(file)
@@ -209,11 +210,11 @@ def access_advice(file: str) -> str:
                 owner = pwd.getpwuid(info.st_uid).pw_name
             except KeyError:
                 owner = str(info.st_uid)
-            return _("%(path)s belongs to the user %(user)s; make the prefix yours again with: sudo chown -R \"$USER\" "
-                     "%(prefix)s") % {"path": path, "user": owner, "prefix": quote(prefix)}
+            return _("%(path)s belongs to the user %(user)s; make the prefix yours again with:\n"
+                     "    sudo chown -R \"$USER\" %(prefix)s") % {"path": path, "user": owner, "prefix": quote(prefix)}
         if info.st_mode & needed != needed:
             commands.append("chmod %s %s" % (rights, quote(path)))
     if commands:
         return _("%(file)s is yours, but a mode does not let you read and write it; give yourself the right again "
-                 "with: %(command)s") % {"file": file, "command": " && ".join(commands)}
+                 "with:\n    %(command)s") % {"file": file, "command": " && ".join(commands)}
     return _("Give your user the right to read and write the prefix's files, then start this again.")
