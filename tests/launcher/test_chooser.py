@@ -79,7 +79,8 @@ def test_the_chooser_lists_the_games_prefixes_first_and_says_who_keeps_each(rele
     assert status == 0 and stand_ins.wine_calls(wine) == [], output
     (question,) = zenity.calls()
     rows = question[question.index("--print-column") + 2 :]
-    assert [tuple(rows[index + 1 : index + 3]) for index in range(0, len(rows), 3)] == expected
+    # (Who keeps it first, then its path: the pairs of the terminal's list the other way round.)
+    assert [tuple(rows[index + 1 : index + 3])[::-1] for index in range(0, len(rows), 3)] == expected
     assert rows[::3] == ["TRUE"] + ["FALSE"] * (len(expected) - 1)  # the first picked to begin with
     # From a terminal, the same list, and the first in the command to copy.
     status, output = players.start([players.launcher(release)], home, machine, LANG=LOCALES[language])

@@ -83,7 +83,7 @@ def test_what_the_player_reads_is_in_their_language(release, tmp_path, sketch, p
     if situation == "the chooser":
         (question,) = zenity.calls()
         heads = [question[index + 1] for index, word in enumerate(question) if word == "--column"]
-        assert heads == (["", "プレフィックス", "ランチャー"] if language == "ja" else ["", "Prefix", "Kept by"])
+        assert heads == (["", "ランチャー", "プレフィックス"] if language == "ja" else ["", "Kept by", "Prefix"])
     # Wine gets the Japanese code page in every language.
     for call in stand_ins.wine_calls(wine):
         assert "ja_JP.UTF-8" in (call["LC_ALL"], call["LC_CTYPE"])

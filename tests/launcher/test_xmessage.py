@@ -38,8 +38,11 @@ def assert_readable(call, locale):
     assert "*international: true" in arguments and any(word.startswith("*fontSet: ") for word in arguments)
     text = arguments[-1]
     for line in text.splitlines():
-        # Longer only where a path or a command, which is never broken, is.
-        assert columns(line) <= 80 or line.startswith("    ") or ("/" in line and " " not in line.strip()), line
+        # Longer only where a path, which is never broken, has a line (or,
+        # in a command, its word) of its own.
+        word = line.strip().rstrip("\\").strip()
+        path = word.partition("=")[2] or word  # (a variable's value too)
+        assert columns(line) <= 80 or (" " not in word and path.lstrip("(（").startswith(("/", "~/"))), line
     return text, stand_ins.shown_by("xmessage", arguments)
 
 
@@ -146,7 +149,7 @@ def test_xmessage_breaks_japanese_lines_where_a_reader_would(release, tmp_path, 
     whole = text.replace("\n", "")
     assert whole.count("プレフィックス") == text.count("プレフィックス") >= 2  # never broken inside the word
     assert str(home / ".wine") in text.splitlines()  # the path whole, on a line of its own here
-    assert all(columns(line) <= 80 for line in text.splitlines() if "/" not in line)
+    assert all(columns(line) <= 80 for line in text.splitlines() if str(home) not in line)
     lines = text.splitlines()
     assert not any(line.startswith(("。", "、", "）", "」")) or line.endswith(("（", "「")) for line in lines), lines
     assert max(columns(line) for line in lines if "/" not in line) > 70  # the lines filled, not cut short
@@ -166,6 +169,10 @@ LINES = [
     ("no line begins with a full stop", "あいうえおかきくけこ。", 20, ["あいうえおかきくけ", "こ。"]),
     ("no line ends with an opening bracket", "あいうえおかきく「けこ」", 18, ["あいうえおかきく", "「けこ」"]),
     ("paragraphs apart", "あいう\n\nえお", 4, ["あい", "う", "", "えお"]),
+    ("a path in Japanese text whole, with its brackets", "PATHにあるWine（/usr/bin/wine）でプレフィックスを更新します", 30,
+     ["PATHにあるWine", "（/usr/bin/wine）で", "プレフィックスを更新します"]),
+    ("a path of Japanese folders whole", "/home/ゲーム用/プレイヤー/.wine もありません", 20,
+     ["/home/ゲーム用/プレイヤー/.wine", "もありません"]),
     ("a name of katakana words at its ・, its quotes kept", 'Steam (the game "マークエル・ゲーム")', 20,
      ["Steam (the game", '"マークエル・', 'ゲーム")']),
 ]

@@ -72,18 +72,43 @@ class _Piece:
         self.text = text
 
 
+# What ends a path in a word (Japanese text sets one off in brackets or
+# punctuation where it has no space beside it).
+_PATH_ENDS = frozenset("（）［］｛｝「」『』【】〔〕、。，．：；！？")
+
+
+def _units(word: str) -> List[str]:
+    """A word's characters, a path in it (from its / or ~/ to the end of
+    the word or the first punctuation that ends it) as one."""
+    start = word.find("/")
+    if start < 0:
+        return list(word)
+    if word[start - 1 : start] == "~":
+        start -= 1
+    end = next((index for index in range(start, len(word)) if word[index] in _PATH_ENDS), len(word))
+    return list(word[:start]) + [word[start:end]] + list(word[end:])
+
+
 def _pieces(word: str) -> List[_Piece]:
     """A word as the pieces between which it may break."""
-    if "/" in word or "=" in word:
-        return [_Piece(NONE, word)]  # a path or a variable's setting: whole
-    pieces = [_Piece(NONE, word[:1])]
-    for before, after in zip(word, word[1:]):
-        kind = _between(before, after)
+    if "=" in word:
+        return [_Piece(NONE, word)]  # a variable's setting: whole
+    units = _units(word)
+    pieces = [_Piece(NONE, units[0] if units else "")]
+    for before, after in zip(units, units[1:]):
+        kind = _between(before[-1], after[0]) if len(before) == 1 and len(after) == 1 else _beside_a_path(before, after)
         if kind is NONE:
             pieces[-1].text += after
         else:
             pieces.append(_Piece(kind, after))
     return pieces
+
+
+def _beside_a_path(before: str, after: str) -> Optional[str]:
+    """What may stand between a path and the character beside it."""
+    if after[0] in _NO_START or before[-1] in _NO_END or (width(before[-1]) == 1 and width(after[0]) == 1):
+        return NONE
+    return BREAK
 
 
 def lines(text: str, columns: int) -> List[str]:

@@ -112,11 +112,13 @@ class Messages:
             for index, (value, description) in enumerate(options):
                 command += [value, "%s (%s)" % (value, description), "on" if index == 0 else "off"]
         else:
+            # Who keeps each first, which reads at a glance, then its path,
+            # which the window's width may cut.
             command = self.tool + ["--list", "--radiolist", "--title", TITLE, "--text", text, "--width", "800",
-                                   "--height", "300", "--column", "", "--column", _("Prefix"), "--column", _("Kept by"),
-                                   "--print-column", "2"]
+                                   "--height", "300", "--column", "", "--column", _("Kept by"), "--column", _("Prefix"),
+                                   "--print-column", "3"]
             for index, (value, description) in enumerate(options):
-                command += ["TRUE" if index == 0 else "FALSE", value, description]
+                command += ["TRUE" if index == 0 else "FALSE", description, value]
         values = [value for value, _description in options]
         for _attempt in range(3):
             answer = _ask(command)
