@@ -215,6 +215,6 @@ def access_advice(file: str) -> str:
         if info.st_mode & needed != needed:
             commands.append("chmod %s %s" % (rights, quote(path)))
     if commands:
-        return _("%(file)s is yours, but a mode does not let you read and write it; give yourself the right again "
-                 "with:\n    %(command)s") % {"file": file, "command": " && ".join(commands)}
+        return _("%(file)s is yours, but its permissions (or its folder's) do not let you read and write it; give "
+                 "yourself the right again with:\n    %(command)s") % {"file": file, "command": " && ".join(commands)}
     return _("Give your user the right to read and write the prefix's files, then start this again.")
