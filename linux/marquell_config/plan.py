@@ -7,7 +7,6 @@ from __future__ import annotations
 import os
 
 from . import release
-from .player.chooser import kept_by, ordered
 from .player.commands import quote, with_prefix
 from .player.language import Text, _, sentences
 from .player.messages import Cancelled
@@ -143,15 +142,18 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
         # Said, but not in a dialog: a library that was removed long ago
         # would show it at every start.
         messages.info(" ".join(search.missing))
-    found = ordered(search.prefixes, search.without_settings)
-    if len(found) == 1:
-        if found[0].path in search.without_settings:
-            from .fallback import keys_without_settings  # only where the keys hold nothing
-
-            return keys_without_settings(found[0], kept_by(found[0]), messages, launcher, dry_run)
+    found = search.prefixes
+    if len(found) == 1 and found[0].path not in search.without_settings:
         messages.info(_("Using the Wine prefix %(prefix)s, which holds Marquell's settings.")
                       % {"prefix": found[0].path})
         return found[0], Text("the one prefix that holds Marquell's settings")
+    from .player.chooser import kept_by, ordered  # only where the player chooses, or is asked
+
+    if len(found) == 1:
+        from .fallback import keys_without_settings
+
+        return keys_without_settings(found[0], kept_by(found[0]), messages, launcher, dry_run)
+    found = ordered(found, search.without_settings)
     options = [(prefix.path, kept_by(prefix, prefix.path not in search.without_settings)) for prefix in found]
     try:
         picked = messages.choose(_("Several Wine prefixes hold Marquell's settings. Which one do you want to "

@@ -41,6 +41,9 @@ _NO_START = frozenset(
 # No line ends with these (opening brackets; ASCII's quotes, which open and
 # close alike, stay with what they quote).
 _NO_END = frozenset("（［｛〔〈《「『【〘〖〝‘“｟«([{｢\"'")
+# What ends a path in a word (Japanese text sets one off in brackets or
+# punctuation where it has no space beside it).
+_PATH_ENDS = frozenset("（）［］｛｝「」『』【】〔〕、。，．：；！？")
 
 
 def width(text: str) -> int:
@@ -53,12 +56,14 @@ def _katakana(c: str) -> bool:
 
 
 def _between(before: str, after: str) -> Optional[str]:
-    """What may stand between two characters of a word."""
-    if after in _NO_START or before in _NO_END:
+    """What may stand between two units of a word (characters, or a path),
+    as their characters on either side allow."""
+    last, first = before[-1], after[0]
+    if first in _NO_START or last in _NO_END:
         return NONE
-    if width(before) == 1 and width(after) == 1:
+    if width(last) == 1 and width(first) == 1:
         return NONE  # a word of the scripts that spaces divide
-    if _katakana(before) and _katakana(after) and before != "・":
+    if _katakana(last) and _katakana(first) and last != "・":
         return INSIDE_A_WORD  # (・ sets katakana words apart)
     return BREAK
 
@@ -70,11 +75,6 @@ class _Piece:
     def __init__(self, before: Optional[str], text: str) -> None:
         self.before = before
         self.text = text
-
-
-# What ends a path in a word (Japanese text sets one off in brackets or
-# punctuation where it has no space beside it).
-_PATH_ENDS = frozenset("（）［］｛｝「」『』【】〔〕、。，．：；！？")
 
 
 def _units(word: str) -> List[str]:
@@ -91,24 +91,17 @@ def _units(word: str) -> List[str]:
 
 def _pieces(word: str) -> List[_Piece]:
     """A word as the pieces between which it may break."""
-    if "=" in word:
+    if "=" in word or not word:
         return [_Piece(NONE, word)]  # a variable's setting: whole
     units = _units(word)
-    pieces = [_Piece(NONE, units[0] if units else "")]
+    pieces = [_Piece(NONE, units[0])]
     for before, after in zip(units, units[1:]):
-        kind = _between(before[-1], after[0]) if len(before) == 1 and len(after) == 1 else _beside_a_path(before, after)
+        kind = _between(before, after)
         if kind is NONE:
             pieces[-1].text += after
         else:
             pieces.append(_Piece(kind, after))
     return pieces
-
-
-def _beside_a_path(before: str, after: str) -> Optional[str]:
-    """What may stand between a path and the character beside it."""
-    if after[0] in _NO_START or before[-1] in _NO_END or (width(before[-1]) == 1 and width(after[0]) == 1):
-        return NONE
-    return BREAK
 
 
 def lines(text: str, columns: int) -> List[str]:
@@ -173,6 +166,8 @@ def _command_lines(line: str, columns: int) -> List[str]:
     indented four more."""
     indent = line[: len(line) - len(line.lstrip(" "))]
     words = _shell_words(line.strip())
+    if not words:
+        return [line]
     filled = [indent + words[0]]
     for word in words[1:]:
         if width(filled[-1]) + 1 + width(word) + 2 <= columns:

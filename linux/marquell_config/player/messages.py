@@ -28,7 +28,6 @@ import os
 import sys
 
 from ..host import which
-from . import line_breaks, x_fonts
 from .language import N_, _
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -156,9 +155,10 @@ class Messages:
             # the text's longest paragraph, the whole screen for a refusal.
             _run(self.tool + ["--" + kind, "--title", TITLE, "--no-markup", "--text", text])
 
-
     def _xmessage_text(self, text: str) -> str:
         """text, and the note, in lines that xmessage shows whole."""
+        from . import line_breaks  # only for xmessage
+
         if self.note:
             text += "\n\n" + self.note
         return "\n".join(line_breaks.lines(text, XMESSAGE_COLUMNS))
@@ -184,16 +184,22 @@ def _run(command: List[str]) -> None:
     _ask(command)
 
 
-# Xaw's international mode and the font set of x_fonts.
-_XMESSAGE_RESOURCES = ("*international: true", "*fontSet: " + ",".join(x_fonts.FONT_SET))
 XMESSAGE_COLUMNS = 80
 
 
 def _xmessage_options(kind: str) -> List[str]:
-    options = []
-    for resource in _XMESSAGE_RESOURCES:
-        options += ["-xrm", resource]
-    return options + ["-title", _(_XMESSAGE_TITLES[kind]), "-center"]
+    """Xaw's international mode and the font set of x_fonts, and the title
+    of a message of that kind."""
+    from . import x_fonts  # only for xmessage
+
+    return ["-xrm", "*international: true", "-xrm", "*fontSet: " + ",".join(x_fonts.FONT_SET), "-title",
+            _(_XMESSAGE_TITLES[kind]), "-center"]
+
+
+def _x_server_draws_japanese(env: Dict[str, str]) -> bool:
+    from . import x_fonts  # only for xmessage
+
+    return x_fonts.draws_japanese(env)
 
 
 def _xmessage_environment() -> Dict[str, str]:
@@ -238,7 +244,7 @@ def for_this_start(env: Dict[str, str], has_display: bool, dialogs: bool = True)
     note = None
     if dialogs and not terminal and has_display:
         tool = dialog_tool(env)
-        if tool and _name(tool) == "xmessage" and _in_japanese() and not x_fonts.draws_japanese(env):
+        if tool and _name(tool) == "xmessage" and _in_japanese() and not _x_server_draws_japanese(env):
             from . import language
 
             language.use({})  # what it shows xmessage draws, and nobody reads the rest
@@ -250,5 +256,7 @@ def for_this_start(env: Dict[str, str], has_display: bool, dialogs: bool = True)
 def _in_japanese() -> bool:
     """Whether the player's language, as the launcher speaks it, is written
     in wide characters (Japanese, its only such language)."""
+    from . import line_breaks  # only for xmessage
+
     title = _(_XMESSAGE_TITLES["info"])
     return line_breaks.width(title) != len(title)
