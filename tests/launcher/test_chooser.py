@@ -20,7 +20,7 @@ def steam_game(home, sketch, source):
     return homes.SteamHome(str(home)).add_game(480, "Spacewar", lambda path: sketch(path, source=source))
 
 
-def menu_entrys(home, sketch, source):
+def menu_entry(home, sketch, source):
     """A prefix that only a menu entry of Wine's names (as its menu builder
     writes one for an installed game: see test_wine_menus)."""
     prefix = sketch(str(home / "Apps" / "marquell"), source=source)
@@ -40,9 +40,9 @@ def wines_default(home, sketch, source):
 
 # What the "Kept by" column says of each, in each language.
 KEPT_BY = {
-    "en": {steam_game: "Steam: Spacewar", menu_entrys: "Wine's menu entry: Marquell", winetricks: "winetricks",
+    "en": {steam_game: "Steam: Spacewar", menu_entry: "Wine's menu entry: Marquell", winetricks: "winetricks",
            wines_default: "Wine's default prefix", "without settings": "%s, no settings yet"},
-    "ja": {steam_game: "Steam: Spacewar", menu_entrys: "Wineのメニュー項目: Marquell", winetricks: "winetricks",
+    "ja": {steam_game: "Steam: Spacewar", menu_entry: "Wineのメニュー項目: Marquell", winetricks: "winetricks",
            wines_default: "Wineの既定のプレフィックス", "without settings": "%s（設定の値なし）"},
 }
 LOCALES = {"en": "en_US.UTF-8", "ja": "ja_JP.UTF-8"}
@@ -51,8 +51,8 @@ LOCALES = {"en": "en_US.UTF-8", "ja": "ja_JP.UTF-8"}
 # order the sources find them (plain Wine's first); and the order the
 # chooser lists them in.
 HOMES = [
-    ("each with settings", [(wines_default, True), (winetricks, True), (menu_entrys, True), (steam_game, True)],
-     [steam_game, menu_entrys, winetricks, wines_default]),
+    ("each with settings", [(wines_default, True), (winetricks, True), (menu_entry, True), (steam_game, True)],
+     [steam_game, menu_entry, winetricks, wines_default]),
     ("a ~/.wine of keys alone and a game's", [(wines_default, False), (steam_game, True)],
      [steam_game, wines_default]),
     ("a game's of keys alone and a ~/.wine", [(wines_default, True), (steam_game, False)],
