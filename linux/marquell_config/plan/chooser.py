@@ -11,8 +11,8 @@ it all, in that order: a new kind of prefix is a row of its own.
 
 from __future__ import annotations
 
+from ..player.language import N_, _
 from ..wine.prefix import DEFAULT, MENU_ENTRY, WINETRICKS
-from .language import N_, _
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:

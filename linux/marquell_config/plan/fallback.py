@@ -21,16 +21,16 @@ exists: nothing is made there but what the dialog writes.
 
 from __future__ import annotations
 
-from .player.commands import with_prefix
-from .player.language import Text, _, sentences
-from .player.refusals import Refusal
-from .wine.prefix import Prefix
+from ..player.commands import with_prefix
+from ..player.language import Text, _, sentences
+from ..wine.prefix import Prefix
+from .refusals import Refusal
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import List, Tuple, Union
 
-    from .player.messages import Messages
+    from ..player.messages import Messages
 
 # What a new prefix of this machine's Wine 8 takes on disk, in gigabytes.
 NEW_PREFIX_GB = 1.3
@@ -46,7 +46,7 @@ def fallback(default: str, missing: List[str], messages: Messages, launcher: str
         if missing:
             messages.info(sentences(*missing))
         return prefix, Text("the fallback: no prefix with Marquell's settings was found, so Wine's default prefix "
-                            "(a start asks first in a dialog; from a terminal it warns, and makes no new one)")
+                                "(a start asks first in a dialog; from a terminal it warns, and makes no new one)")
     values = {"prefix": default, "size": NEW_PREFIX_GB, "command": with_prefix(default, launcher)}
     nothing_found = sentences(_("No Wine prefix with Marquell's settings was found."), *missing)
     if messages.tool:
