@@ -32,7 +32,8 @@ def columns(line):
 
 
 def assert_readable(call, locale):
-    """How xmessage was started: (its text, what it shows)."""
+    """How xmessage was started: (its text, what it shows). Return presses
+    its default button, which is one of them."""
     given, arguments = call[1:4], call[4:]
     assert given[0] == locale
     assert "*international: true" in arguments and any(word.startswith("*fontSet: ") for word in arguments)
@@ -43,7 +44,49 @@ def assert_readable(call, locale):
         word = line.strip().rstrip("\\").strip()
         path = word.partition("=")[2] or word  # (a variable's value too)
         assert columns(line) <= 80 or (" " not in word and path.lstrip("(（").startswith(("/", "~/"))), line
-    return text, stand_ins.shown_by("xmessage", arguments)
+    shown = stand_ins.shown_by("xmessage", arguments)
+    assert shown.default in shown.buttons, arguments
+    return text, shown
+
+
+def assert_wrapped(text, shown):
+    """shown is text with its lines broken where a reader would break them:
+    a paragraph at a space (which the break takes) where the next word, if
+    it is one of narrow letters (a piece that is never broken), would not
+    have fitted in 80 columns, or between two wide characters; a command
+    (an indented paragraph longer than a line) only between its words,
+    each line but its last continued with the shell's backslash; no
+    character lost, a blank line kept."""
+    lines = shown.split("\n")
+    at = 0
+    for paragraph in text.split("\n"):
+        if paragraph.startswith(" ") and columns(paragraph) > 80:
+            indent = paragraph[: len(paragraph) - len(paragraph.lstrip(" "))]
+            words = []
+            while True:
+                line = lines[at]
+                at += 1
+                assert line.startswith(indent + ("    " if words else "")), line
+                continued = line.endswith(" \\")
+                words.append((line[:-2] if continued else line).strip())
+                if not continued:
+                    break
+            assert " ".join(words) == paragraph.strip(), (words, paragraph)
+            continue
+        begun = 0
+        while True:
+            line = lines[at]
+            at += 1
+            assert paragraph.startswith(line, begun), (line, paragraph[begun:])
+            begun += len(line)
+            if begun == len(paragraph):
+                break
+            if paragraph[begun] == " ":
+                word = paragraph[begun + 1 :].split(" ", 1)[0]
+                if columns(word) == len(word):
+                    assert columns(line) + 1 + columns(word) > 80, "%r broken before %r, which fits" % (line, word)
+                begun += 1
+    assert at == len(lines)
 
 
 @pytest.fixture(scope="module")
@@ -77,27 +120,35 @@ def test_xmessage_asks_whether_to_open_wines_default_prefix(release, tmp_path, m
     assert shown.default == "Cancel"  # Return makes no new prefix
 
 
-def test_xmessage_shows_a_refusal_that_names_a_japanese_game_in_lines_it_can_show(release, tmp_path, sketch, machine,
-                                                                                  wine):
+# A refusal that names a game by a name longer than a line, without a
+# space: in the player's language (the player's own UTF-8 locale kept), on
+# an X server that draws it, its sentence that nothing was changed, then
+# what to do after a blank line, and the command to copy.
+REFUSALS = {
+    "English": ("en_US.UTF-8", "built-ins", "マークエル" + "・とても長い日本語の名前のゲーム" * 3,
+                "Nothing was changed."),
+    "Japanese, the name in full-width letters": ("ja_JP.UTF-8", "a Japanese font",
+                                                  "Ｍａｒｑｕｅｌｌ　ＦＵＬＬ・ＷＩＤＴＨ" * 3, "何も変更していません。"),
+}
+
+
+@pytest.mark.parametrize("language", sorted(REFUSALS))
+def test_xmessage_shows_a_refusal_in_lines_it_can_show(release, tmp_path, sketch, machine, wine, x_server, language):
+    locale, fonts, game, unchanged = REFUSALS[language]
     home = tmp_path / "home"
     steam = homes.SteamHome(str(home))
-    game = "マークエル" + "・とても長い日本語の名前のゲーム" * 3  # longer than a line, without a space
-    pfx = steam.add_game(480, game, sketch)
-    homes.stamp_prefix(pfx, "1234567890")
+    homes.stamp_prefix(steam.add_game(480, game, sketch), "1234567890")
     shown = xmessage(machine, 0)
-    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None,
-                                   LANG="en_US.UTF-8", LC_ALL=None)
+    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None, LANG=locale,
+                                   LC_ALL=None, DISPLAY=x_server(fonts))
     (call,) = stand_ins.calls(shown)
-    text, shown = assert_readable(call, "")  # the player's own locale, a UTF-8 one, kept
+    text, shown = assert_readable(call, "")
     assert status == 1 and shown.buttons == ["OK"] and shown.default == "OK"
-    assert game in text.replace("\n", "")
-    # Between paragraphs, a blank line, as the launcher says them.
-    assert "\n\nStart the game once from Steam" in text
-    # The command to copy (longer than a line), continued with the shell's
-    # backslash: the same command as the terminal's line.
-    (command,) = [line.strip() for line in output.splitlines() if line.startswith("    WINEPREFIX=")]
-    assert len(command) > 80 and text.splitlines()[-1].startswith("        ")
-    assert command in " ".join(text.replace(" \\\n", " ").split())
+    said = output[output.rindex("marquell-config: ") + len("marquell-config: ") :].rstrip("\n")
+    assert game in said and unchanged + "\n\n" in said  # what happened, then what to do
+    # The command to copy, longer than a line: broken and continued.
+    assert any(line.startswith("    WINEPREFIX=") and columns(line) > 80 for line in said.splitlines()), said
+    assert_wrapped(said, text)
 
 
 # What the question for a ~/.wine that does not exist shows, in each

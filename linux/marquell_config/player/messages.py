@@ -79,8 +79,9 @@ class Messages:
         """Asks the player a question in the dialog tool, with the answers
         yes and no (the labels of its buttons), yes the default one (the
         answer of Return) unless default_no; None where there is no tool
-        that can ask. Closing the question (Escape, the close box) is a
-        no."""
+        that can ask, or it gave no answer (it could not start, or ended on
+        an error or a signal, as kdialog where Qt finds no display).
+        Closing the question (Escape, the close box) is a no."""
         if not self.tool:
             return None
         name = _name(self.tool)
@@ -95,8 +96,8 @@ class Messages:
             command = self.tool + ["--question", "--title", TITLE, "--no-markup", "--ok-label", yes, "--cancel-label",
                                    no, "--text", text] + (["--default-cancel"] if default_no else [])
         answer = _ask(command, _xmessage_environment() if name == "xmessage" else None)
-        if answer is None:
-            return None
+        if answer is None or answer[0] in _NO_ANSWER or answer[0] < 0:
+            return None  # it did not start, failed on its own, or was ended by a signal
         return answer[0] == 0
 
     def choose(self, text: str, options: Sequence[Tuple[str, str]]) -> Optional[str]:
@@ -162,6 +163,11 @@ class Messages:
         if self.note:
             text += "\n\n" + self.note
         return "\n".join(line_breaks.lines(text, XMESSAGE_COLUMNS))
+
+
+# The exit status of a dialog tool that failed on its own, not a player's
+# answer: zenity's (an option it does not know, say).
+_NO_ANSWER = (255,)
 
 
 def _name(tool: List[str]) -> str:
