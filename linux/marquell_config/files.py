@@ -87,19 +87,22 @@ def read_file(path: str, limit: int = LIMIT, owner: Optional[int] = None) -> byt
             from .player.language import _
 
             raise UnfitFile(errno.EPERM, _("it belongs to another user"), path)
-        # Read as it is, in one read (and one that finds its end), unless it
-        # grows meanwhile.
-        chunks: List[bytes] = []
-        read = 0
-        while True:
-            chunk = os.read(descriptor, max(info.st_size + 1 - read, 2**16))
-            if not chunk:
-                return chunks[0] if len(chunks) == 1 else b"".join(chunks)
-            chunks.append(chunk)
-            read += len(chunk)
+        # In one read, where that gives all that fstat said the file holds
+        # (one that grows meanwhile is taken as it was); else (a network
+        # file system's short read, a file that grew) up to its end.
+        chunk = os.read(descriptor, info.st_size + 1)
+        if len(chunk) == info.st_size:
+            return chunk
+        chunks = [chunk]
+        read = len(chunk)
+        while chunk:
             if read > limit:
                 _checked(os.fstat(descriptor), path, limit)
                 raise UnfitFile(errno.EFBIG, os.strerror(errno.EFBIG), path)
+            chunk = os.read(descriptor, max(info.st_size + 1 - read, 2**16))
+            chunks.append(chunk)
+            read += len(chunk)
+        return b"".join(chunks)
     finally:
         os.close(descriptor)
 

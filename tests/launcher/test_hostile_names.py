@@ -27,7 +27,7 @@ NAMES = {
 }
 # What the chooser's window has room for, in columns (a wide character
 # takes two): the prefix, and who keeps it.
-PREFIX_COLUMNS, KEPT_BY_COLUMNS = 72, 28
+PREFIX_COLUMNS, KEPT_BY_COLUMNS = 60, 44
 
 
 def raw_controls(text):
@@ -83,9 +83,9 @@ def test_the_chooser_shows_a_name_escaped_and_cut_to_its_window(release, tmp_pat
     (question,) = asked.calls()
     if tool == "zenity":
         # After its options: a row's mark, its prefix whole (hidden, what
-        # zenity prints), and what the row shows.
+        # zenity prints), and what the row shows: who keeps it, the prefix.
         rows = question[question.index("--print-column") + 2 :]
-        shown = {rows[at + 1]: (rows[at + 2], rows[at + 3]) for at in range(0, len(rows), 4)}
+        shown = {rows[at + 1]: (rows[at + 3], rows[at + 2]) for at in range(0, len(rows), 4)}
     else:
         # A row's tag (the prefix, whole, which kdialog prints), then what
         # it shows: "prefix (kept by)".

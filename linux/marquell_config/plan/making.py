@@ -8,7 +8,7 @@ import os
 
 from .. import release
 from ..player.commands import quote, with_prefix
-from ..player.language import _, sentences
+from ..player.language import Text, _, sentences
 from ..player.messages import Cancelled
 from ..player.visible import cut, escaped
 from ..wine.build_choice import BuildChoice, choose_build
@@ -65,9 +65,12 @@ class Plan:
     were), then how the prefix was found and whether it is a new one, and
     the build: its owner, name and folder, the prefix's stamp, the hints of
     its game launcher in order, why it was chosen, and whether it updates
-    the prefix."""
+    the prefix. The keys, paths, names and the answers yes, no and none
+    stay as written, whatever the player's language; the explanations
+    (how the prefix was found, why the build) are in the player's
+    language, for the player whom the guide sends there."""
 
-    def __init__(self, prefix: Prefix, found_as: str, files: RegistryFiles, choice: BuildChoice, program: Program,
+    def __init__(self, prefix: Prefix, found_as: Text, files: RegistryFiles, choice: BuildChoice, program: Program,
                  scratch: Optional[str]) -> None:
         assert choice.build is not None
         self.prefix = prefix
@@ -88,15 +91,18 @@ class Plan:
         lines.append("wine: %s" % " ".join(quote(word) for word in self.wine))
         hints = self.prefix.wanted_builds
         lines += [
-            "prefix found as: %s" % self.found_as,
-            "new prefix: %s" % ("no" if self.prefix.exists else "yes, Wine makes it"),
+            "prefix found as: %s" % self.found_as.said(),
+            # Translators: after "yes, " in the dry run's line "new prefix: yes, ...".
+            "new prefix: %s" % ("no" if self.prefix.exists else "yes, " + _("Wine makes it")),
             "build owner: %s" % self.build.owner,
             "build name: %s" % self.build.name,
             "build folder: %s" % self.build.folder,
             "prefix stamp: %s" % (self.choice.stamp or "none"),
             "build hints: %s" % (", ".join('"%s"' % hint for hint in hints) if hints else "none"),
-            "build chosen as: %s" % self.choice.why,
-            "updates the prefix: %s" % ("yes, before it starts anything there" if self.updates_prefix else "no"),
+            "build chosen as: %s" % self.choice.why.said(),
+            # Translators: after "yes, " in the dry run's line "updates the prefix: yes, ...".
+            "updates the prefix: %s" % ("yes, " + _("before it starts anything there") if self.updates_prefix
+                                        else "no"),
         ]
         # Each value on its line, whatever the names in it hold.
         return "\n".join("%s: %s" % (key, escaped(value)) for key, value in (line.split(": ", 1) for line in lines))
@@ -125,7 +131,7 @@ def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str
 
 
 def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
-                  dry_run: bool) -> Union[Tuple[Prefix, str], Refusal]:
+                  dry_run: bool) -> Union[Tuple[Prefix, Text], Refusal]:
     """The prefix to use when WINEPREFIX names none, and how it was found."""
     search = catalogue.search()
     if not search.prefixes:
@@ -133,11 +139,14 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
         if search.problems:
             values = {"problems": _listed(search.problems), "prefix": default,
                       "command": with_prefix(default, launcher)}
+            # Another prefix to name in the example only where there is one.
+            other = Prefix(default).exists and os.path.realpath(default) not in search.unreadable
             return Refusal(sentences(
                 _("No Wine prefix with Marquell's settings was found, but not everything could be searched:\n"
                   "%(problems)s\nThe prefix you want may be behind that, so %(prefix)s was not used.") % values,
                 *search.missing + [_("Put it right, or name the prefix to edit in WINEPREFIX, for example:\n"
-                                     "    %(command)s") % values]))
+                                     "    %(command)s") % values if other else
+                                   _("Put it right, then start this again.")]))
         if catalogue.system_wine() is None and not Prefix(default).exists:
             return Refusal(no_wine(Prefix(default), None, None, launcher))  # which is the first thing to mend
         from .fallback import fallback  # only where nothing was found
@@ -151,11 +160,18 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
         # would show it at every start.
         messages.info(" ".join(search.missing))
     found = search.prefixes
-    if len(found) == 1:
+    if len(found) == 1 and found[0].path not in search.without_settings:
         messages.info(_("Using the Wine prefix %(prefix)s, which holds Marquell's settings.")
                       % {"prefix": escaped(found[0].path)})
-        return found[0], "the one prefix that holds Marquell's settings"
-    options = [(prefix.path, _kept_by(prefix)) for prefix in found]
+        return found[0], Text("the one prefix that holds Marquell's settings")
+    from .chooser import kept_by, ordered  # only where the player chooses, or is asked
+
+    if len(found) == 1:
+        from .fallback import keys_without_settings
+
+        return keys_without_settings(found[0], kept_by(found[0]), messages, launcher, dry_run)
+    found = ordered(found, search.without_settings)
+    options = [(prefix.path, kept_by(prefix, prefix.path not in search.without_settings)) for prefix in found]
     try:
         picked = messages.choose(_("Several Wine prefixes hold Marquell's settings. Which one do you want to "
                                    "edit?"), options)
@@ -164,7 +180,7 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
     for prefix in found:
         if prefix.path == picked:
             messages.info(_("Using the Wine prefix %(prefix)s, which you picked.") % {"prefix": escaped(prefix.path)})
-            return prefix, "picked among the prefixes that hold Marquell's settings"
+            return prefix, Text("picked among the prefixes that hold Marquell's settings")
     # (A game's name of thousands of characters cut: the window of a
     # message that holds the list is not taller than the screen.)
     listing = "\n".join("    %s (%s)" % (escaped(path), cut(kept, 60)) for path, kept in options)
@@ -178,15 +194,8 @@ def _listed(lines: List[str]) -> str:
     return "\n".join("- " + line for line in lines)
 
 
-def _kept_by(prefix: Prefix) -> str:
-    """Who keeps the prefix, as the chooser shows it: "Steam: the game"."""
-    owner = prefix.game_launcher or "Wine"
-    return _("%(game_launcher)s: %(title)s") % {"game_launcher": owner, "title": prefix.title} if prefix.title \
-        else owner
-
-
 def _the_prefix(env: Dict[str, str], catalogue: Catalogue, messages: Messages, launcher: str,
-                dry_run: bool) -> Union[Tuple[Prefix, str, bool], Refusal]:
+                dry_run: bool) -> Union[Tuple[Prefix, Text, bool], Refusal]:
     """The prefix of this start, how it was found, and whether the player
     named it in WINEPREFIX."""
     if not env.get("WINEPREFIX"):
@@ -197,7 +206,7 @@ def _the_prefix(env: Dict[str, str], catalogue: Catalogue, messages: Messages, l
         return Refusal(str(refusal))
     if note:
         messages.info(note)
-    return catalogue.about(path), "named in WINEPREFIX", True
+    return catalogue.about(path), Text("named in WINEPREFIX"), True
 
 
 def _win64(prefix: Prefix, files: RegistryFiles, build: WineBuild, env: Dict[str, str], messages: Messages) -> bool:

@@ -58,8 +58,8 @@ def _no_build_of_its_own(prefix: Prefix, stamp: Optional[str], system: Optional[
             "launcher": prefix.game_launcher, "builds": ", ".join('"%s"' % name for name in prefix.wanted_builds)}
     anyway = None
     if system is not None:
-        anyway = _("To let the Wine on your PATH (%(wine)s) update the prefix and run it anyway, name the prefix: "
-                   "%(command)s") % {"wine": system.command, "command": with_prefix(prefix.path, launcher)}
+        anyway = _("To let the Wine on your PATH (%(wine)s) update the prefix and run it anyway, name the prefix:\n"
+                   "    %(command)s") % {"wine": system.command, "command": with_prefix(prefix.path, launcher)}
     # What happened, then what to do, each a paragraph of its own.
     return "\n\n".join(part for part in (sentences(why % values, named, _("Nothing was changed.")), advice, anyway)
                        if part)

@@ -8,8 +8,9 @@ from __future__ import annotations
 
 import os
 
+from ..files import UnfitFile
 from ..host import RealPaths
-from ..player.language import _
+from ..player.language import _, sentences
 from ..player.visible import escaped
 from ..sources.places import SOURCES
 from ..sources.plain_wine import PlainWine
@@ -19,7 +20,7 @@ from ..wine.registry_files import RegistryFiles
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, List, Optional, Tuple
+    from typing import Dict, List, Optional, Sequence, Tuple
 
     from ..host import Home
     from ..sources import Source
@@ -32,12 +33,17 @@ class Search:
     that hold them; problems, what it could not read, behind which such a
     prefix may be; missing, what the sources list but is not there (a
     library on a drive that is not mounted). Problems and missing are in
-    words for the player."""
+    words for the player. without_settings: the paths of those prefixes
+    whose Marquell keys hold no value; unreadable, those of the prefixes
+    whose registry could not be read (among the problems)."""
 
-    def __init__(self, prefixes: List[Prefix], problems: List[str], missing: List[str]) -> None:
+    def __init__(self, prefixes: List[Prefix], problems: List[str], missing: List[str],
+                 without_settings: Sequence[str] = (), unreadable: Sequence[str] = ()) -> None:
         self.prefixes = prefixes
         self.problems = problems
         self.missing = missing
+        self.without_settings = set(without_settings)
+        self.unreadable = set(unreadable)
 
 
 def present_sources(home: Home) -> List[Source]:
@@ -122,22 +128,25 @@ class Catalogue:
                 cache = cache.forget()
                 found, _taken, unsearched = self._searched(cache)
             cache.save()
-            problems = [problem for source in self.sources for problem in source.problems] + unsearched
+            problems = [problem for source in self.sources for problem in source.problems] + list(unsearched.values())
             missing = [missing for source in self.sources for missing in source.missing]
-            self._search = Search(found, list(dict.fromkeys(problems)), list(dict.fromkeys(missing)))
+            empty = [prefix.path for prefix in found if not prefixes.holds_settings(self.registry_files(prefix.path))]
+            self._search = Search(found, list(dict.fromkeys(problems)), list(dict.fromkeys(missing)), empty,
+                                  list(unsearched))
         return self._search
 
-    def _searched(self, cache: SearchCache) -> Tuple[List[Prefix], List[Prefix], List[str]]:
+    def _searched(self, cache: SearchCache) -> Tuple[List[Prefix], List[Prefix], Dict[str, str]]:
         """The prefixes that hold Marquell's settings, by their real path,
         those of them that the cache said so of, and the prefixes whose
-        registry could not be read, in words for the player. Each prefix is
+        registry could not be read, by their real path, with why, in words
+        for the player. Each prefix is
         looked up in the cache by its path as found; only those that the
         cache does not know as they are, and those that hold the settings,
         by their real path too (a library may hold thousands), and each real
         prefix is read once."""
         holders: Dict[str, List[Tuple[Source, Prefix]]] = {}
         taken_paths = set()
-        unsearched = []
+        unsearched: Dict[str, str] = {}
         answers: Dict[str, bool] = {}  # what this search read, by the prefix's real path
 
         def read(files: RegistryFiles) -> bool:
@@ -156,9 +165,12 @@ class Catalogue:
                 holds, cached = cache.holds(RegistryFiles(path), read)
             except OSError as error:
                 real = self._real.of(path)
-                unsearched.append(_("The Wine prefix %(prefix)s could not be searched: its registry file %(file)s "
-                                    "cannot be read (%(error)s).") % {"prefix": escaped(real), "error": error.strerror,
-                                                                   "file": escaped(os.path.join(real, "user.reg"))})
+                file = os.path.join(real, "user.reg")
+                unsearched.setdefault(real, sentences(_(
+                    "The Wine prefix %(prefix)s could not be searched: its registry file %(file)s cannot be read "
+                    "(%(error)s).") % {"prefix": escaped(real), "error": error.strerror, "file": escaped(file)},
+                    # (No right of the player's is missing to a file that is no regular one.)
+                    None if isinstance(error, UnfitFile) else prefixes.access_advice(file)))
                 continue
             if holds:
                 real = self._real.of(path)
@@ -167,7 +179,7 @@ class Catalogue:
                     taken_paths.add(real)
         found = [self._best(known, real) for real, known in holders.items()]
         taken = [prefix for prefix in found if prefix.path in taken_paths]
-        return found, taken, list(dict.fromkeys(unsearched))
+        return found, taken, unsearched
 
     def about(self, path: str) -> Prefix:
         """What is known of the prefix at path: the game launcher that
