@@ -43,10 +43,11 @@ class Plan:
 
     Printed, it is the lines of a dry run, "key: value" each, for scripts
     too: prefix, program, copied to, wine (these first, as they always
-    were), then how the prefix was found and whether it is a new one, and
-    the build: its owner, name and folder, the prefix's stamp, the hints of
-    its game launcher in order, why it was chosen, and whether it updates
-    the prefix."""
+    were), then how the prefix was found, its game and the game launcher
+    that keeps it, whether it is a new one, and the build: its owner, name
+    and folder, the prefix's stamp, the hints of its game launcher in
+    order, what Proton recorded of itself in the prefix, why it was chosen,
+    and whether it updates the prefix."""
 
     def __init__(self, prefix: Prefix, found_as: str, choice: BuildChoice, win64: bool, program: str,
                  copy_to: Optional[str], scratch: Optional[str], wine: List[str], command: List[str],
@@ -73,16 +74,30 @@ class Plan:
         hints = self.prefix.wanted_builds
         lines += [
             "prefix found as: %s" % self.found_as,
+            "game: %s" % _game(self.prefix),
             "new prefix: %s" % ("no" if self.prefix.exists else "yes, Wine makes it"),
             "build owner: %s" % self.build.owner,
             "build name: %s" % self.build.name,
             "build folder: %s" % self.build.folder,
             "prefix stamp: %s" % (self.choice.stamp or "none"),
-            "build hints: %s" % (", ".join('"%s"' % hint for hint in hints) if hints else "none"),
+            "build hints: %s" % _listed_names(hints),
+            "proton record: %s" % _listed_names(self.choice.recorded),
             "build chosen as: %s" % self.choice.why,
             "updates the prefix: %s" % ("yes, before it starts anything there" if self.updates_prefix else "no"),
         ]
         return "\n".join(lines)
+
+
+def _listed_names(names: List[str]) -> str:
+    return ", ".join('"%s"' % name for name in names) if names else "none"
+
+
+def _game(prefix: Prefix) -> str:
+    """The prefix's game and the game launcher that keeps it, as the plan
+    says it: "Spacewar (Steam)"."""
+    if prefix.game_launcher is None:
+        return "none (%s)" % ("found by searching the home" if prefix.by_home_search else "plain Wine's prefix")
+    return "%s (%s)" % (prefix.title or "not named", prefix.game_launcher)
 
 
 def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str]]:

@@ -37,33 +37,65 @@ def by_owner(builds):
 
 
 # (the prefix's game launcher, its hints by name, the builds in the order
-# found as (owner, name), the build chosen, the tie-break that decides)
+# found as (owner, name), the build chosen, the tie-break that decides, and
+# what Proton recorded in the prefix: the name of the build that its
+# config_info names, its version file's prefix version)
 CASES = {
-    "a build alone": ("Steam", [], [("Steam", "Proton 8.0")], "Proton 8.0", None),
+    "a build alone": ("Steam", [], [("Steam", "Proton 8.0")], "Proton 8.0", None, (None, None)),
+    # Two copies of one GE-Proton, Steam's tool and Faugus Launcher's: the
+    # one whose folder config_info names, before the game launcher's hint.
+    "the Proton's own record": ("Steam", ["GE-Proton9-20"], [("Steam", "GE-Proton9-20"),
+                                                             ("Steam", "Proton-GE Latest")],
+                                "Proton-GE Latest", 0, ("Proton-GE Latest", "GE-Proton9-20")),
+    # A prefix whose config_info is gone (copied without it, or by a Proton
+    # before 5.13): its version file names GE-Proton's release.
+    "the Proton's own record, its version alone": ("Steam", [], [("Steam", "Proton-GE Latest"),
+                                                                 ("Steam", "GE-Proton9-20")],
+                                                   "GE-Proton9-20", 0, (None, "GE-Proton9-20")),
     "the hints in their order": ("Steam", ["Proton 8.0 copy", "Proton 8.0"], [("Steam", "Proton 8.0"),
                                                                              ("Steam", "Proton 8.0 copy")],
-                                 "Proton 8.0 copy", 0),
+                                 "Proton 8.0 copy", 1, (None, None)),
+    # (Valve's prefix version names no build: one value is shared by
+    # several releases.)
     "a hint before the game launcher's own": ("Heroic", ["GE-Proton8-26"], [("Heroic", "Wine-GE"),
                                                                            ("Steam", "GE-Proton8-26")],
-                                              "GE-Proton8-26", 0),
+                                              "GE-Proton8-26", 1, (None, "8.0-104")),
     # (A hint that names a build no longer here, so that every build is
     # weighed: with no hint at all, the game launcher's own are looked at
     # first, and alone.)
     "the game launcher's own": ("Lutris", ["lutris-GE-7-1"], [("Steam", "GE-Proton8-26"),
-                                                              ("Lutris", "lutris-GE-8-26")], "lutris-GE-8-26", 1),
+                                                              ("Lutris", "lutris-GE-8-26")], "lutris-GE-8-26", 2,
+                                (None, None)),
     "the game launcher's own, looked at first": ("Lutris", [], [("Steam", "GE-Proton8-26"),
-                                                                ("Lutris", "lutris-GE-8-26")], "lutris-GE-8-26", None),
-    "the Wine on the PATH": (None, [], [(SYSTEM, "wine-stable"), (SYSTEM, "wine on the PATH")], "wine", 2),
-    "the one found first": ("Lutris", [], [("Lutris", "copy-a"), ("Lutris", "copy-b")], "copy-a", 3),
+                                                                ("Lutris", "lutris-GE-8-26")], "lutris-GE-8-26", None,
+                                                 (None, None)),
+    "the Wine on the PATH": (None, [], [(SYSTEM, "wine-stable"), (SYSTEM, "wine on the PATH")], "wine", 3,
+                             (None, None)),
+    "the one found first": ("Lutris", [], [("Lutris", "copy-a"), ("Lutris", "copy-b")], "copy-a", 4, (None, None)),
 }
+
+
+def proton_files(folder, proton=None, version=None):
+    """Proton's own files in a prefix's compatibility data folder, as its
+    proton script writes them (Proton 1a73b04 CompatData.setup_prefix):
+    config_info, its prefix version then the Proton's own folders, and
+    version."""
+    if proton:
+        homes.write(os.path.join(folder, "config_info"), "\n".join(
+            [version or "9.0-203", os.path.join(proton, "files", "share", "fonts") + "/",
+             os.path.join(proton, "files", "lib") + "/", os.path.join(proton, "files", "lib64") + "/", ""]))
+    if version:
+        homes.write(os.path.join(folder, "version"), version + "\n")
 
 
 @pytest.mark.parametrize("case", sorted(CASES))
 def test_each_tie_break_decides_where_all_before_it_are_equal(tmp_path, sketch, case):
-    game_launcher, hints, found, chosen, decides = CASES[case]
+    game_launcher, hints, found, chosen, decides, (recorded, version) = CASES[case]
     builds = [build(tmp_path, owner, name, command=name == "wine on the PATH") for owner, name in found]
-    prefix = sketch(str(tmp_path / "prefix"))
+    # A Proton's layout: the prefix is the pfx folder of its data folder.
+    prefix = sketch(str(tmp_path / "compatdata" / "pfx"))
     homes.stamp_prefix(prefix, STAMP)
+    proton_files(str(tmp_path / "compatdata"), next((b.folder for b in builds if b.name == recorded), None), version)
     choice = choose_build(Prefix(prefix, game_launcher=game_launcher, wanted_builds=hints), False, by_owner(builds),
                           None)
     assert choice.build.name == chosen and not choice.updates_prefix
@@ -97,7 +129,7 @@ def test_a_path_that_heroic_wrote_through_a_linked_config_folder_names_its_build
     (found,) = catalogue.marquell_prefixes()
     choice = choose_build(found, False, catalogue.builds, catalogue.system_wine())
     assert os.path.basename(choice.build.folder) == "Wine-GE-copy-b"
-    assert TIE_BREAKS[0][0] in str(choice.why)
+    assert TIE_BREAKS[1][0] in str(choice.why)
 
 
 def plan_lines(output):
@@ -119,7 +151,8 @@ def test_a_dry_run_says_which_build_runs_the_prefix_and_why(release, tmp_path, s
     assert lines["prefix"] == pfx and lines["prefix found as"] == "the one prefix that holds Marquell's settings"
     assert (lines["build owner"], lines["build name"], lines["build folder"]) == ("Steam", "Proton 8.0 copy", copy)
     assert lines["prefix stamp"] == "1600000001" and lines["new prefix"] == "no"
-    assert lines["build hints"] == '"%s", "%s"' % (copy, first)
+    assert lines["build hints"] == '"%s"' % first
+    assert lines["proton record"] == '"%s", "Proton 8.0 copy", "8.0-103"' % copy
     assert lines["build chosen as"] == ("It set the prefix up: of the 2 builds here whose wine.inf carries the "
                                         "prefix's stamp, %s." % TIE_BREAKS[0][0])
     assert lines["updates the prefix"] == "no"

@@ -30,13 +30,12 @@ them, read as Steam reads its files:
   "AppName" "Exe" ... } }, where appid is a signed 32-bit number whose
   unsigned form names its compatdata folder (a shortcut of an older Steam
   has no appid: its folder is then named from the CRC-32 of Exe and
-  AppName, as protontricks reads it). The Proton that last set a
-  prefix up names its own folder in compatdata/APPID/config_info (Proton
-  5.13 and later); the tool that Steam runs the game with is config.vdf's
+  AppName, as protontricks reads it). The tool that Steam runs the game
+  with is config.vdf's
   CompatToolMapping for the game, else for every game ("0"), by its
   internal name (a Valve Proton's, such as proton_8, names the Steam app
-  that it is). compatdata/APPID/version holds a prefix version ("8.0-103"),
-  which names no tool.
+  that it is). The Proton that last set a prefix up records itself in
+  compatdata/APPID (config_info, version: wine/proton_record).
 """
 
 from __future__ import annotations
@@ -218,9 +217,10 @@ class Steam(Source):
                         yield Prefix(pfx, game_launcher=self.NAME, origin=folder)
 
     def details(self, prefix: Prefix) -> Prefix:
-        """The game's name, and the Protons that last set up the prefix and
-        that Steam runs the game with (read only for the prefixes that
-        matter: a library may hold hundreds)."""
+        """The game's name, and the Protons that Steam runs the game with
+        (read only for the prefixes that matter: a library may hold
+        hundreds). (Which Proton last set the prefix up, Proton records
+        itself: wine/proton_record.)"""
         if prefix.origin is None:
             return prefix
         app = os.path.basename(prefix.origin.rstrip(os.sep))
@@ -231,7 +231,7 @@ class Steam(Source):
             title = name if isinstance(name, str) and name else None
         if title is None and app.isdigit():
             title = self._shortcut_names().get(int(app))
-        wanted = [folder for folder in (proton_that_set_up(prefix.origin),) if folder]
+        wanted = []
         for tool in self._compat_tools(app):
             wanted.append(self._valve_tool_folder(tool) or tool)
         return prefix.replace(title=title, wanted_builds=list(dict.fromkeys(wanted)))
@@ -408,21 +408,3 @@ def _manifest_tool(path: str) -> Optional[Tuple[str, str, str]]:
     if (entry.string("from_oslist") or "windows") != "windows" or (entry.string("to_oslist") or "linux") != "linux":
         return None
     return internal, entry.string("display_name") or "", entry.string("install_path") or "."
-
-
-def proton_that_set_up(compat_folder: str) -> Optional[str]:
-    """The Proton folder that last set up a game's prefix, as its
-    config_info names it: its second line is the Proton's fonts folder,
-    <Proton>/files/share/fonts/ (dist/ in older ones)."""
-    try:
-        with open(os.path.join(compat_folder, "config_info"), encoding="utf-8", errors="replace") as file:
-            lines = file.read().split("\n")
-    except OSError:
-        return None
-    if len(lines) < 2:
-        return None
-    fonts = lines[1].rstrip("/")
-    for suffix in ("/files/share/fonts", "/dist/share/fonts"):
-        if fonts.endswith(suffix) and os.path.isdir(fonts[: -len(suffix)]):
-            return fonts[: -len(suffix)]
-    return None

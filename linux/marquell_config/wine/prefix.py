@@ -32,16 +32,19 @@ class Prefix:
     equal stamp).
     origin: where the game launcher keeps what it knows of the prefix:
     for Steam its compatdata/APPID folder, for Heroic the game's settings.
+    by_home_search: whether no rule led to it, only the search of the home
+    (its game_launcher is then None: nobody is known to keep it).
 
     A source makes it; what is learnt later makes a changed copy."""
 
     def __init__(self, path: str, game_launcher: Optional[str] = None, title: Optional[str] = None,
-                 wanted_builds: Sequence[str] = (), origin: Optional[str] = None) -> None:
+                 wanted_builds: Sequence[str] = (), origin: Optional[str] = None, by_home_search: bool = False) -> None:
         self.path = path
         self.game_launcher = game_launcher
         self.title = title
         self.wanted_builds: List[str] = list(wanted_builds)
         self.origin = origin
+        self.by_home_search = by_home_search
 
     def replace(self, **changes: Any) -> Prefix:
         """A copy with the given fields changed."""
