@@ -55,6 +55,10 @@ SOURCES = (
     ("bottles", "Bottles", ("$DATA/bottles", "~/.var/app/com.usebottles.bottles")),
     ("playonlinux", "PlayOnLinux", ("~/.PlayOnLinux",)),
     ("crossover", "CrossOver", ("~/.cxoffice", "~/cxoffice", "/opt/cxoffice")),
+    ("faugus", "Faugus", ("$DATA/faugus-launcher", "$CONFIG/faugus-launcher", "~/Faugus",
+                          "~/.var/app/io.github.Faugus.faugus-launcher")),
+    ("legendary", "Legendary", ("$LEGENDARY_CONFIG_PATH", "$CONFIG/legendary")),
+    ("minigalaxy", "Minigalaxy", ("$CONFIG/minigalaxy", "~/GOG Games", "~/.var/app/io.github.sharkwouter.Minigalaxy")),
     ("wine_menus", "WineMenus", ("$DATA/applications/wine",)),
 )
 
