@@ -17,7 +17,7 @@ from .wine.registry_files import RegistryFiles
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, List, Optional, Tuple
+    from typing import Dict, List, Optional, Sequence, Set, Tuple
 
     from .host import Home
     from .search_cache import SearchCache
@@ -30,12 +30,18 @@ class Search:
     that hold them; problems, what it could not read, behind which such a
     prefix may be; missing, what the sources list but is not there (a
     library on a drive that is not mounted). Problems and missing are in
-    words for the player."""
+    words for the player. The search of the home (home_search) says too
+    whether its prefixes are those that an earlier one found (remembered),
+    and what it has to say where it found none (home), in words for the
+    player."""
 
-    def __init__(self, prefixes: List[Prefix], problems: List[str], missing: List[str]) -> None:
+    def __init__(self, prefixes: List[Prefix], problems: List[str], missing: List[str], remembered: bool = False,
+                 home: Sequence[str] = ()) -> None:
         self.prefixes = prefixes
         self.problems = problems
         self.missing = missing
+        self.remembered = remembered
+        self.home = list(home)
 
 
 # The game launchers' sources: the module in sources/, its Source, and the
@@ -98,12 +104,13 @@ class Catalogue:
         self._files: Dict[str, RegistryFiles] = {}  # by the prefix's path
         self._real = RealPaths()
         self._prefixes: Optional[Dict[str, List[Tuple[Source, Prefix]]]] = None
+        self._cache: Optional[SearchCache] = None  # the search's, once it has run
 
-    def advice(self, game_launcher: Optional[str]) -> Optional[str]:
-        """What the player can do when no build here set up a prefix of
-        that game launcher's (its source's advice)."""
-        return next((_(source.ADVICE) for source in self.sources if source.NAME == game_launcher and source.ADVICE),
-                    None)
+    def advice(self, prefix: Prefix) -> Optional[str]:
+        """What the player can do when no build here set up the prefix, one
+        of a game launcher's (its source's advice)."""
+        return next((source.advice(prefix) for source in self.sources if source.NAME == prefix.game_launcher
+                     and source.ADVICE), None)
 
     def _found(self) -> Dict[str, List[Tuple[Source, Prefix]]]:
         """Every known prefix by its path as its source found it, with each
@@ -155,6 +162,7 @@ class Catalogue:
                 cache = cache.forget()
                 found, _taken, unsearched = self._searched(cache)
             cache.save()
+            self._cache = cache
             problems = [problem for source in self.sources for problem in source.problems] + unsearched
             missing = [missing for source in self.sources for missing in source.missing]
             self._search = Search(found, list(dict.fromkeys(problems)), list(dict.fromkeys(missing)))
@@ -202,6 +210,39 @@ class Catalogue:
         found = [self._best(known, real) for real, known in holders.items()]
         taken = [prefix for prefix in found if prefix.path in taken_paths]
         return found, taken, list(dict.fromkeys(unsearched))
+
+    def holders(self, paths: List[str]) -> Tuple[List[str], List[str]]:
+        """Those of the prefixes at paths (real ones) that hold Marquell's
+        settings, with the prefixes whose registry could not be read, in
+        words for the player; taken from the search's cache as the search
+        takes them, and kept there."""
+        from .search_cache import SearchCache
+
+        cache = self._cache or SearchCache.of(self.home)
+        found, unsearched = [], []
+        for path in paths:
+            files = self._files.get(path) or RegistryFiles(path)
+            try:
+                holds, _cached = cache.holds(files, prefixes.holds_marquell)
+            except OSError as error:
+                unsearched.append(_("The Wine prefix %(prefix)s could not be searched: its registry file %(file)s "
+                                    "cannot be read (%(error)s).") % {"prefix": path, "error": error.strerror,
+                                                                   "file": os.path.join(path, "user.reg")})
+                continue
+            if holds:
+                self._files[path] = files  # read once a start, by every reader
+                found.append(path)
+        cache.save()
+        return found, unsearched
+
+    def searched_places(self) -> Set[str]:
+        """The real paths of the folders that the rules searched whole:
+        every prefix they found, and the folders whose every prefix their
+        sources looked at (Steam's compatdata)."""
+        places = {self._real.of(path) for path in self._found()}
+        for source in self.sources:
+            places.update(os.path.realpath(folder) for folder in source.searched())
+        return places
 
     def marquell_prefixes(self) -> List[Prefix]:
         return self.search().prefixes

@@ -124,8 +124,13 @@ def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str
 
 def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
                   dry_run: bool) -> Union[Tuple[Prefix, str], Refusal]:
-    """The prefix to use when WINEPREFIX names none, and how it was found."""
+    """The prefix to use when WINEPREFIX names none, and how it was found:
+    by the rules of the game launchers, else by searching the home."""
     search = catalogue.search()
+    if not search.prefixes:
+        from .home_search import search_home  # only where the rules found none
+
+        search = search_home(catalogue, messages, search)
     if not search.prefixes:
         default = catalogue.plain.default_prefix()
         if search.problems:
@@ -134,13 +139,13 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
             return Refusal(sentences(
                 _("No Wine prefix with Marquell's settings was found, but not everything could be searched:\n"
                   "%(problems)s\nThe prefix you want may be behind that, so %(prefix)s was not used.") % values,
-                *search.missing + [_("Put it right, or name the prefix to edit in WINEPREFIX, for example:\n"
-                                     "    %(command)s") % values]))
+                *search.home + search.missing + [_("Put it right, or name the prefix to edit in WINEPREFIX, for "
+                                                   "example:\n    %(command)s") % values]))
         if catalogue.system_wine() is None and not Prefix(default).exists:
             return Refusal(no_wine(Prefix(default), None, None, launcher))  # which is the first thing to mend
         from .fallback import fallback  # only where nothing was found
 
-        return fallback(default, search.missing, messages, launcher, dry_run)
+        return fallback(default, search.home + search.missing, messages, launcher, dry_run)
     if search.problems:
         messages.warn(_("Not everything could be searched for prefixes with Marquell's settings:\n%(problems)s")
                       % {"problems": _listed(search.problems)})
@@ -150,8 +155,11 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
         messages.info(" ".join(search.missing))
     found = search.prefixes
     if len(found) == 1:
-        messages.info(_("Using the Wine prefix %(prefix)s, which holds Marquell's settings.")
-                      % {"prefix": found[0].path})
+        messages.info(_using(found[0]))
+        if found[0].by_home_search:
+            return found[0], ("found by searching the home at an earlier start (remembered in the cache folder), "
+                              "still holding Marquell's settings" if search.remembered else
+                              "found by searching the home: the one prefix there that holds Marquell's settings")
         return found[0], "the one prefix that holds Marquell's settings"
     options = [(prefix.path, _kept_by(prefix)) for prefix in found]
     try:
@@ -162,7 +170,8 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
     for prefix in found:
         if prefix.path == picked:
             messages.info(_("Using the Wine prefix %(prefix)s, which you picked.") % {"prefix": prefix.path})
-            return prefix, "picked among the prefixes that hold Marquell's settings"
+            return prefix, "picked among the prefixes that hold Marquell's settings" + (
+                ", found by searching the home" if prefix.by_home_search else "")
     listing = "\n".join("    %s (%s)" % option for option in options)
     return Refusal(
         _("Several Wine prefixes hold Marquell's settings:\n%(listing)s\nName the one to edit in WINEPREFIX, for "
@@ -174,8 +183,25 @@ def _listed(lines: List[str]) -> str:
     return "\n".join("- " + line for line in lines)
 
 
+def _using(prefix: Prefix) -> str:
+    """The line that says which prefix is used, naming its game and the
+    game launcher that keeps it, or how it was found."""
+    values = {"prefix": prefix.path, "game_launcher": prefix.game_launcher, "game": prefix.title}
+    if prefix.by_home_search:
+        return _("Using the Wine prefix %(prefix)s, found by searching your home, which holds Marquell's settings.") \
+            % values
+    if prefix.game_launcher and prefix.title:
+        return _("Using the Wine prefix %(prefix)s of the game \"%(game)s\" (%(game_launcher)s), which holds "
+                 "Marquell's settings.") % values
+    if prefix.game_launcher:
+        return _("Using the Wine prefix %(prefix)s of %(game_launcher)s, which holds Marquell's settings.") % values
+    return _("Using the Wine prefix %(prefix)s, which holds Marquell's settings.") % values
+
+
 def _kept_by(prefix: Prefix) -> str:
     """Who keeps the prefix, as the chooser shows it: "Steam: the game"."""
+    if prefix.by_home_search:
+        return _("found by searching the home")
     owner = prefix.game_launcher or "Wine"
     return _("%(game_launcher)s: %(title)s") % {"game_launcher": owner, "title": prefix.title} if prefix.title \
         else owner
@@ -227,7 +253,7 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
     choice = choose_build(prefix, named, catalogue.builds, catalogue.system_wine())
     if choice.build is None:
         return Refusal(no_wine(prefix, choice.stamp, catalogue.system_wine(), launcher,
-                               catalogue.advice(prefix.game_launcher)))
+                               catalogue.advice(prefix)))
     build = choice.build
 
     win64 = _win64(prefix, files, build, env, messages)

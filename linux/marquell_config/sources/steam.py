@@ -216,6 +216,29 @@ class Steam(Source):
                     if is_prefix(pfx):
                         yield Prefix(pfx, game_launcher=self.NAME, origin=folder)
 
+    def advice(self, prefix: Prefix) -> Optional[str]:
+        """Steam's advice; for a prefix that one of Valve's Protons set up
+        (a Steam app in a library's steamapps/common), which Steam updates
+        in place and gives back only as it is now, no advice to install it
+        again."""
+        from ..wine.proton_record import compat_folder, named_proton
+
+        proton = named_proton(compat_folder(prefix.path))
+        if proton is None or not any(os.path.dirname(os.path.realpath(proton)) == os.path.join(steamapps, "common")
+                                     for steamapps in self.steamapps()):
+            return super().advice(prefix)
+        if os.path.isfile(os.path.join(proton, "proton")):
+            return _("Steam has updated %(proton)s since it set the prefix up, and cannot give back the version it "
+                     "had then. Start the game once from Steam, so that the Proton it has now sets the prefix up, then "
+                     "run this again.") % {"proton": os.path.basename(proton)}
+        return _("%(proton)s, which set the prefix up, is no longer installed, and Steam gives back only its newest "
+                 "version. Start the game once from Steam, so that the Proton it runs the game with sets the prefix "
+                 "up, then run this again.") % {"proton": os.path.basename(proton)}
+
+    def searched(self) -> List[str]:
+        """Each library's compatdata, whose games' prefixes it lists."""
+        return [os.path.join(steamapps, "compatdata") for steamapps in self.steamapps()]
+
     def details(self, prefix: Prefix) -> Prefix:
         """The game's name, and the Protons that Steam runs the game with
         (read only for the prefixes that matter: a library may hold

@@ -169,7 +169,9 @@ def choose_build(prefix: Prefix, named: bool, builds: Builds, system: Optional[W
                 "%(rule)s.",
                 "It set the prefix up: of the %(count)d builds here whose wine.inf carries the prefix's stamp, "
                 "%(rule)s.", count=len(stamped), rule=rule))
-    if prefix.game_launcher is None or named:
+    # (A prefix that only the search of the home found may be a game
+    # launcher's that no rule knows: it is left alone as theirs are.)
+    if (prefix.game_launcher is None and not prefix.by_home_search) or named:
         why = Text("No build here set the prefix up, and you named the prefix in WINEPREFIX, so the Wine on the PATH "
                    "runs it, as plain wine would.") if named else Text(
             "No build here set the prefix up, and the prefix is plain Wine's, so the Wine on the PATH runs it, as "
