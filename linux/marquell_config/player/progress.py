@@ -105,8 +105,10 @@ class _Zenity(_Window):
             return None
 
     def cancelled(self) -> bool:
-        # It ends before its input does only where the player ended it.
-        return self.process.poll() is not None
+        # Before its input ends, it ends with status 1 only where the
+        # player ended it (Cancel, Escape, the close box); any other end is
+        # its own failure, and the work goes on without it.
+        return self.process.poll() == 1
 
     def close(self) -> None:
         import subprocess
