@@ -7,6 +7,7 @@ source for a prefix that no build here set up."""
 import importlib
 import os
 import pkgutil
+import shutil
 
 import pytest
 
@@ -215,3 +216,32 @@ def test_a_refusal_of_a_game_launchers_prefix_gives_that_sources_advice(release,
     from marquell_config.sources.bottles import Bottles
 
     assert status == 1 and Bottles.ADVICE in output, output
+
+
+@pytest.mark.parametrize("proton", ["Valve's, updated by Steam", "Valve's, uninstalled", "a GE-Proton, removed"])
+def test_steams_advice_never_asks_for_a_proton_that_steam_cannot_give_back(release, tmp_path, sketch, proton):
+    """A prefix that a Proton set up whose build here now carries another
+    stamp (Steam updated it in place), or that is gone: only a Proton that
+    is not Valve's (a GE-Proton) can be installed again as it was."""
+    home = tmp_path / "home"
+    steam = homes.SteamHome(str(home))
+    record = str(tmp_path / "calls")
+    if proton.startswith("Valve's"):
+        folder = steam.add_proton("Proton 9.0", 1700000100, record, app=2805730)  # its newer release's stamp
+    else:
+        folder = homes.add_tool(os.path.join(steam.root, "compatibilitytools.d"), "GE-Proton9-1", 1600000001, record)
+    pfx = steam.add_game(480, "Spacewar", sketch, proton=folder, version="9.0-203")
+    homes.stamp_prefix(pfx, "1600000001")  # the release that set it up
+    if proton != "Valve's, updated by Steam":
+        shutil.rmtree(folder)
+    status, output = players.start([players.launcher(release)], home)
+    said = " ".join(output.split())
+    assert status == 1 and "belongs to Steam" in said, output
+    if proton.startswith("Valve's"):
+        assert "install that Proton again" not in said
+        assert ("Steam has updated Proton 9.0 since it set the prefix up" in said) is (proton.endswith("Steam"))
+        assert ("Proton 9.0, which set the prefix up, is no longer installed" in said) is (proton.endswith("uninstalled"))
+    else:
+        from marquell_config.sources.steam import Steam
+
+        assert " ".join(Steam.ADVICE.split()) in said
