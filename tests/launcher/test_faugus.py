@@ -88,28 +88,34 @@ def test_faugus_games_prefix_is_found_with_its_title_and_runner(release, tmp_pat
         assert plan["game"] == "%s (Faugus Launcher)" % os.path.basename(prefix)
 
 
+@pytest.mark.parametrize("recorded", [True, False])
 @pytest.mark.parametrize("runner, tool", [
     ("", "UMU-Latest"),  # umu's own UMU-Proton, which umu keeps in its compatibilitytools
     ("GE-Proton9-20", "GE-Proton9-20"),
 ])
 def test_the_proton_that_set_a_faugus_prefix_up_is_its_own_record_before_the_runner(release, tmp_path, sketch,
-                                                                                  runner, tool):
+                                                                                  runner, tool, recorded):
     """Started once (umu ran its Proton there), the prefix records the
-    Proton that set it up; the game's runner is then only a hint, and an
-    empty runner means umu's UMU-Latest."""
+    Proton that set it up; the game's runner is then only a hint, which
+    decides where there is no record (an empty runner meaning umu's
+    UMU-Latest), among copies of one release."""
     home = str(tmp_path / "home")
     record = str(tmp_path / "calls")
     tools = steam_tools(home, record)
     tools["UMU-Latest"] = homes.add_tool(os.path.join(home, ".local", "share", "umu", "compatibilitytools"),
                                          "UMU-Latest", STAMP, record)
-    prefix = homes.umu_folder(os.path.join(home, "Faugus", "marquell"), sketch, proton=tools[tool])
+    prefix = homes.umu_folder(os.path.join(home, "Faugus", "marquell"), sketch,
+                              proton=tools[tool] if recorded else None)
     homes.stamp_prefix(prefix, str(STAMP))
     homes.faugus_games(os.path.join(home, ".local", "share", "faugus-launcher"),
                        [{"title": "Marquell", "prefix": prefix, "runner": runner}])
     status, _, output = players.dry_run(release, home)
     plan = players.plan(output)
     assert status == 0 and plan["build folder"] == tools[tool], output
-    assert plan["proton record"].startswith('"%s"' % tools[tool])
+    if recorded:
+        assert plan["proton record"].startswith('"%s"' % tools[tool])
+    else:
+        assert plan["proton record"] == "none" and plan["build hints"] == '"%s"' % tool
 
 
 def test_a_faugus_prefix_of_a_proton_not_here_is_left_alone_with_faugus_advice(release, tmp_path, sketch):
