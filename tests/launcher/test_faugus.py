@@ -39,6 +39,16 @@ def default_prefix(home, config):
     return folder
 
 
+def older_default_prefix(home, config):
+    """An older Faugus' settings, config.ini's key=value lines as its
+    save_config wrote them (d84ba05 faugus_launcher.py: default-prefix in
+    double quotes)."""
+    folder = os.path.join(home, "Games", "Faugus prefixes")
+    homes.write(os.path.join(config, "config.ini"), 'close-onlaunch=False\ndefault-prefix="%s"\nmangohud=False\n'
+                'default-runner="GE-Proton"\n' % folder)
+    return folder
+
+
 # Where the game's prefix and games.json are, in a home (a function of the
 # home), and the games.json folder (None: no games.json, the prefix found by
 # its folder alone, named by it).
@@ -59,6 +69,9 @@ PLACES = {
     "the folder that config.json's default-prefix names": (
         lambda home: os.path.join(default_prefix(home, os.path.join(home, ".config", "faugus-launcher")), "default"),
         None),
+    "the folder that an older Faugus' config.ini names": (
+        lambda home: os.path.join(older_default_prefix(home, os.path.join(home, ".config", "faugus-launcher")),
+                                  "marquell-夜の章"), None),
     "the prefixes folder of the versions of 2025": (
         lambda home: os.path.join(home, ".config", "faugus-launcher", "prefixes", "marquell-夜の章"), None),
 }

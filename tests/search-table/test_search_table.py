@@ -72,4 +72,5 @@ def test_a_source_that_the_guide_does_not_describe_fails(checkout):
     edit(checkout, "linux/marquell_config/catalogue.py", '    ("wine_menus",', '    ("another", "Umu", ("~/Another",)),\n'
                                                                         '    ("wine_menus",')
     done = run(checkout, "--check")
-    assert done.returncode == 1 and "another" in done.stdout, done.stdout
+    assert done.returncode == 1 and "Traceback" not in done.stdout, done.stdout
+    assert "docs/players.md: the guide's table describes nothing more, the launcher has ['another']" in done.stdout
