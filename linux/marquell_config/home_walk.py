@@ -186,8 +186,7 @@ def walk(roots: List[str], pruned: Collection[str], going: Callable[[], bool],
                 walked.unreadable.append((folder, error.strerror))
             continue
         walked.folders += 1
-        names = {entry.name for entry in entries}
-        if "system.reg" in names and "user.reg" in names and "drive_c" in names:
+        if _is_prefix(entries):
             walked.prefixes.append(folder)
             continue  # a prefix holds no other (and its dosdevices lead everywhere)
         if depth >= MAX_DEPTH:
@@ -221,6 +220,23 @@ def walk(roots: List[str], pruned: Collection[str], going: Callable[[], bool],
             queue.append((path, depth + 1, info.st_dev))
     walked.seconds = time.monotonic() - begun
     return walked
+
+
+def _is_prefix(entries: List[os.DirEntry[str]]) -> bool:
+    """Whether a folder's entries are a Wine prefix's: its registry files
+    system.reg and user.reg, files of their own as Wine saves them (a link
+    or a FIFO of that name is no prefix's, and is never opened), and its
+    drive_c. Told by the listing's types alone."""
+    found = set()
+    for entry in entries:
+        try:
+            if entry.name in ("system.reg", "user.reg") and entry.is_file(follow_symlinks=False):
+                found.add(entry.name)
+            elif entry.name == "drive_c" and entry.is_dir():
+                found.add(entry.name)
+        except OSError:
+            continue
+    return len(found) == 3
 
 
 def _could_hold_a_prefix(folder: str, uid: int) -> bool:

@@ -359,12 +359,16 @@ def test_the_kernels_table_of_mounts_is_read_as_proc_writes_it(tmp_path):
 
 def test_the_walk_never_opens_what_is_not_a_folder(tmp_path, prefix_at):
     """A FIFO (which would block a reader for ever) and a link to a device
-    beside the prefix: listed, never opened."""
+    beside the prefix, and a folder whose user.reg is a FIFO: listed, never
+    opened, and the last is no prefix."""
     from marquell_config import home_walk
 
     home = tmp_path / "home"
     prefix = prefix_at(home / "Games" / "Marquell")
     os.mkfifo(str(home / "Games" / "a fifo"))
     os.symlink("/dev/zero", str(home / "Games" / "zero"))
+    trap = prefix_at(home / "Games" / "trap")
+    os.remove(os.path.join(trap, "user.reg"))
+    os.mkfifo(os.path.join(trap, "user.reg"))
     assert stat.S_ISFIFO(os.lstat(str(home / "Games" / "a fifo")).st_mode)
     assert home_walk.walk([str(home)], set(), lambda: True).prefixes == [prefix]
