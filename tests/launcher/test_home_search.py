@@ -192,17 +192,39 @@ def test_a_prefix_found_so_that_no_build_here_set_up_is_left_alone(release, tmp_
     assert "WINEPREFIX=" in output and stand_ins.wine_calls(wine) == []
 
 
-def with_moment(release, seconds, poll=None):
+def patched(release, **constants):
     """The launcher of release started as its entry point starts it, with
-    its progress window's moment (and kdialog's poll) of seconds instead of
-    its own: a case cannot make a home that takes half a second to walk
-    for every case."""
-    code = ("import sys; sys.path.insert(0, %r)\n"
-            "from marquell_config.player import progress\n"
-            "progress.MOMENT = %r\n" % (release, seconds)
-            + ("progress.POLL = %r\n" % poll if poll is not None else "")
-            + "from marquell_config.cli import main\nsys.exit(main())")
-    return ["python3", "-E", "-S", "-c", code]
+    some of its constants ("module.NAME": value) other than its own: a case
+    cannot make a home that takes half a second, or twenty, to walk for
+    every case."""
+    lines = ["import sys; sys.path.insert(0, %r)" % release]
+    for name, value in constants.items():
+        module, constant = name.rsplit(".", 1)
+        lines += ["import marquell_config.%s" % module, "marquell_config.%s.%s = %r" % (module, constant, value)]
+    lines += ["from marquell_config.cli import main", "sys.exit(main())"]
+    return ["python3", "-E", "-S", "-c", "\n".join(lines)]
+
+
+def with_moment(release, seconds, poll=None):
+    """The launcher with its progress window's moment (and kdialog's poll)
+    of seconds instead of its own."""
+    constants = {"player.progress.MOMENT": seconds}
+    if poll is not None:
+        constants["player.progress.POLL"] = poll
+    return patched(release, **constants)
+
+
+def test_a_search_that_runs_out_of_time_says_so(release, tmp_path, prefix_at, machine, wine):
+    """Out of time before it reached the prefix (its limit none at all,
+    for the case): the fallback says that the search stopped, and how to
+    name the prefix."""
+    home = tmp_path / "home"
+    wide_home(home, 200)
+    prefix_at(home / "Documents" / "d00" / "f0" / "prefix")
+    status, output = players.start(patched(release, **{"home_walk.TIME_LIMIT": 0.0}) + ["--dry-run"], home, machine)
+    plan = players.plan(output)
+    assert status == 0 and plan["prefix"] == str(home / ".wine"), output
+    assert "The search of your home stopped after 0 seconds, before it had looked everywhere" in output
 
 
 def wide_home(home, folders):
