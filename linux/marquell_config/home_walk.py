@@ -146,11 +146,13 @@ _SYSTEM = ("/proc", "/sys", "/dev")
 
 
 def walk(roots: List[str], pruned: Collection[str], going: Callable[[], bool],
-         kinds: Optional[Dict[int, str]] = None, time_limit: float = TIME_LIMIT) -> Walked:
+         kinds: Optional[Dict[int, str]] = None, time_limit: Optional[float] = None) -> Walked:
     """Walks the folders roots (real paths) breadth first, the shallowest
     folders first, for prefixes: within MAX_DEPTH and time_limit, skipping
     the folders of pruned (real paths) and of PRUNED_NAMES. going() is
-    asked every so often whether to go on (the player's Cancel)."""
+    asked every so often whether to go on (the player's Cancel).
+    time_limit: TIME_LIMIT where none is given."""
+    time_limit = TIME_LIMIT if time_limit is None else time_limit
     walked = Walked()
     begun = time.monotonic()
     kinds = mount_kinds() if kinds is None else kinds
