@@ -1,7 +1,7 @@
 """The players' guides' table of where the launcher looks for the prefix
 that holds Marquell's settings, in the order it looks, made from the
-launcher's own list of its sources (the catalogue's SOURCES, with the
-folders each reads) and of the steps around them (WINEPREFIX, plain
+launcher's own list of its sources (sources/places.py: SOURCES, each
+with the places it reads, and PLAIN_WINE's) and of the steps around them (WINEPREFIX, plain
 Wine's prefixes first; the search of the home, with its roots and bounds,
 and Wine's default prefix last), each with what the guides say of it in
 English and in Japanese. The table goes between two marker lines of each
@@ -13,7 +13,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "linux"))
 
-from marquell_config import catalogue, home_search, home_walk  # noqa: E402
+from marquell_config.search import home_search, home_walk  # noqa: E402
+from marquell_config.sources import places as declared  # noqa: E402
 
 BEGIN = "<!-- search-table: written by tools/make-search-table from the launcher's list of its sources -->"
 END = "<!-- /search-table -->"
@@ -111,27 +112,35 @@ NAMES = {
 
 
 def _place(place, language):
-    """One place of the catalogue's SOURCES as the guides write it."""
+    """One place, as sources/places.py writes it, as the guides write it."""
     if place.startswith(("$DATA/", "$CONFIG/")):
         kind, rest = place[1:].split("/", 1)
         variable, default = ("XDG_DATA_HOME", "~/.local/share") if kind == "DATA" else ("XDG_CONFIG_HOME", "~/.config")
         return "`$%s/%s` (`%s/%s`)" % (variable, rest, default, rest) if language == "en" else \
             "`$%s/%s`（`%s/%s`）" % (variable, rest, default, rest)
-    if place.startswith("$"):
-        return ("the folders that `%s` names" if language == "en" else "`%s` が指すフォルダー") % place
+    if place.startswith("$") and place.endswith(":"):
+        return ("the folders that `%s` lists" if language == "en" else "`%s` に並ぶフォルダー") % place[:-1]
+    if place.startswith("$") and "/" not in place:
+        return ("the folder that `%s` names" if language == "en" else "`%s` が指すフォルダー") % place
     return "`%s`" % place
+
+
+def _places(places):
+    """Every place of one source's Places, in the order declared, once."""
+    return tuple(dict.fromkeys(place for _name, place in places))
 
 
 def steps():
     """(name, key of FINDS, places) of every step, in the order the launcher
     takes them."""
-    rows = [(None, "WINEPREFIX", ()), (None, "plain Wine", ("~/.wine", "$WINE_PREFIXES", "$DATA/wineprefixes"))]
-    for module, name, places in catalogue.SOURCES:
-        source = getattr(__import__("marquell_config.sources." + module, fromlist=[name]), name)
-        rows.append((source.NAME, module, places))
+    rows = [(None, "WINEPREFIX", ()), (None, "plain Wine", _places(declared.PLAIN_WINE))]
+    for places in declared.SOURCES:
+        source = getattr(__import__("marquell_config.sources." + places.module, fromlist=[places.source]),
+                         places.source)
+        rows.append((source.NAME, places.module, _places(places)))
     rows.append((None, "remembered", ("~/.cache/marquell-config/" + home_search.NAME,)))
     rows.append((None, "home", home_search.ROOTS))
-    rows.append((None, "fallback", ("~/.wine",)))
+    rows.append((None, "fallback", declared.PLAIN_WINE.places["default"]))
     return rows
 
 

@@ -4,6 +4,7 @@
 # must come before them; the rest is cli.main's.
 import gc
 import os
+import stat
 import sys
 
 # A start is short, and frees what it no longer needs as it goes: the
@@ -21,6 +22,24 @@ if sys.version_info < (3, 8):
                                                 % {"version": "%d.%d" % sys.version_info[:2]}))
     sys.exit(1)
 
+
+def players_own(folder: str) -> bool:
+    """Whether folder (made here, for the player alone, where it is missing)
+    is the player's and no one else can write it: Python runs the compiled
+    modules that it finds there."""
+    try:
+        os.mkdir(folder, 0o700)
+    except FileExistsError:
+        pass
+    except OSError:
+        return False
+    try:
+        info = os.stat(folder)
+    except OSError:
+        return False
+    return stat.S_ISDIR(info.st_mode) and info.st_uid == os.getuid() and not info.st_mode & 0o022
+
+
 if not __package__:
     # Run as a file or a folder, sys.path begins with the package's own
     # folder: the package is imported from the folder above it.
@@ -29,19 +48,27 @@ if not __package__:
     # cache folder (host.Home's rule: XDG_CACHE_HOME where it is a full
     # path, else ~/.cache), not beside them, so that a release the player
     # cannot write starts as fast as one they can, and stays as it was
-    # unpacked (another release's folder gives other paths there). Set
-    # before the package's first module is imported; a folder that cannot
-    # be written only means modules compiled again at each start.
+    # unpacked (another release's folder gives other paths there). Only
+    # where that folder and the launcher's own in it are the player's, and
+    # no one else can write them: a folder that another user made first
+    # could hold code of theirs. Elsewhere, and where the cache folder
+    # cannot be written, the modules are compiled at each start and kept
+    # nowhere. Set before the package's first module is imported.
     cache = os.environ.get("XDG_CACHE_HOME", "")
     if not os.path.isabs(cache):
         cache = os.path.join(os.environ["HOME"], ".cache") if os.environ.get("HOME") else ""
-    sys.pycache_prefix = os.path.join(cache, "marquell-config", "bytecode") if cache else None
-    if sys.pycache_prefix:
-        # The rest of the package's modules from one file there (compiled's
-        # notes say why).
-        from marquell_config import compiled
-
-        compiled.install(sys.pycache_prefix)
+    launcher_folder = os.path.join(cache, "marquell-config")
+    bytecode = os.path.join(launcher_folder, "bytecode")
+    if cache:
+        try:
+            os.makedirs(cache, exist_ok=True)
+        except OSError:
+            cache = ""
+    if cache and players_own(launcher_folder) and players_own(bytecode):
+        sys.pycache_prefix = bytecode
+    else:
+        sys.pycache_prefix = None
+        sys.dont_write_bytecode = True
 
 from marquell_config.cli import main_as_the_entry_point  # noqa: E402
 

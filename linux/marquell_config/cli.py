@@ -7,15 +7,15 @@ from __future__ import annotations
 import os
 import sys
 
-from .catalogue import Catalogue
 from .host import Home
-from .plan import make_plan
-from .player.refusals import Refusal
+from .plan.making import make_plan
+from .plan.refusals import Refusal
 from .player import display, language
 from .player.language import N_, _, sentences
 from .player.commands import launcher_path
 from .player.messages import Messages, for_this_start
 from .release import VERSION
+from .search.catalogue import Catalogue
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -124,13 +124,9 @@ def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = N
 def main_as_the_entry_point() -> NoReturn:
     """main, ending the process with its status once it has returned. Every
     clean-up that matters is done by then (the program's copy in the prefix
-    removed, the search's cache written, and here the compiled modules'
-    file where a module was compiled): the interpreter's own teardown,
+    removed, the search's cache written): the interpreter's own teardown,
     which the player would wait for after Wine has ended, is skipped."""
     status = main()
-    from . import compiled
-
-    compiled.save()
     for stream in (sys.stdout, sys.stderr):
         try:
             if stream is not None:

@@ -6,16 +6,16 @@ from __future__ import annotations
 import os
 
 from .host import copy_whole
+from .japanese_text.environment import wine_environment
 from .japanese_text.preparation import prepare_prefix
 from .player.language import _, sentences
-from .wine.environment import wine_environment
 from .wine.process import WineError, run_and_wait
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict
 
-    from .plan import Plan
+    from .plan.making import Plan
     from .player.messages import Messages
 
 
@@ -43,13 +43,13 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
     changed = not plan.prefix.exists or plan.updates_prefix
     changed = prepare_prefix(plan.prefix, plan.build, plan.wine, run_env, messages, locale_lost,
                              plan.scratch, files=plan.files) or changed
-    if plan.copy_to:
-        os.makedirs(os.path.dirname(plan.copy_to), exist_ok=True)
-        copy_whole(plan.program, plan.copy_to)
+    if plan.program.copy_to:
+        os.makedirs(os.path.dirname(plan.program.copy_to), exist_ok=True)
+        copy_whole(plan.program.path, plan.program.copy_to)
         messages.info(_("Wine cannot start a program from %(folder)s in the prefix %(prefix)s (no drive of the prefix "
                         "holds it, or Windows allows no such name), so it runs from a copy in its drive C:, "
-                        "%(copy)s, removed when it ends.") % {"folder": os.path.dirname(plan.program),
-                                                              "prefix": plan.prefix.path, "copy": plan.copy_to})
+                        "%(copy)s, removed when it ends.") % {"folder": os.path.dirname(plan.program.path),
+                                                              "prefix": plan.prefix.path, "copy": plan.program.copy_to})
     try:
         status = run_and_wait(plan.command, run_env)
     except WineError as error:
@@ -58,8 +58,8 @@ def run(plan: Plan, env: Dict[str, str], messages: Messages) -> int:
                                   None if changed else _("Nothing was changed.")))
         return WINE_FAILED if changed else 1
     finally:
-        if plan.copy_to:
-            _remove(plan.copy_to)
+        if plan.program.copy_to:
+            _remove(plan.program.copy_to)
     if status < 0:
         status = 128 - status  # ended by a signal, as a shell gives it
     if status != 0:

@@ -24,7 +24,7 @@ def catalogue(home, path=None, **env):
     """The launcher's catalogue of the home, with the player's environment
     env (XDG_DATA_HOME, ...) and the PATH path (by default the bare
     machine's, which has no Wine)."""
-    from marquell_config.catalogue import Catalogue
+    from marquell_config.search.catalogue import Catalogue
     from marquell_config.host import Home
 
     return Catalogue(Home(str(home), env), path or sealed.bare().path)
@@ -268,6 +268,44 @@ def fake_build(home, stamp, record, libraries=(), programs=tuple(BUILD_PROGRAMS)
     for library in libraries:
         os.makedirs(os.path.join(home, library), exist_ok=True)
     return home
+
+
+# --- Builds of every kind, and the choice among them -----------------------
+
+
+def with_builds_of_every_kind(home):
+    """A home with a Proton of Steam's, a Proton in compatibilitytools.d,
+    Lutris, Heroic, Bottles and PlayOnLinux builds, each with its own stamp
+    (1600000001 to 1600000006): its Steam."""
+    home = str(home)
+    record = os.path.join(home, "calls")
+    steam = SteamHome(home)
+    steam.add_proton("Proton 8.0", 1600000001, record)
+    steam.add_proton("GE-Proton8-25", 1600000002, record, tool=True)
+    lutris_runner(home, "lutris-GE-Proton8-26-x86_64", 1600000003, record)
+    fake_build(os.path.join(home, ".config", "heroic", "tools", "wine", "Wine-GE-Proton8-26"), 1600000004, record)
+    fake_build(os.path.join(home, ".local", "share", "bottles", "runners", "soda-7.0-9"), 1600000005, record)
+    fake_build(os.path.join(home, ".PlayOnLinux", "wine", "linux-amd64", "8.0"), 1600000006, record)
+    return steam
+
+
+def chosen_build(home, prefix, named=False, path=None):
+    """The build that the launcher chooses for prefix (a Prefix) in home, on
+    a machine whose PATH is path (by default one with this machine's Wine)."""
+    from marquell_config.wine.build_choice import choose_build
+
+    found = catalogue(home, path or sealed.Machine(os.path.join(str(home), ".machine")).has("wine").path)
+    return choose_build(prefix, named, found.builds, found.system_wine())
+
+
+def found_and_chosen(home, **env):
+    """The one prefix with Marquell's settings that the home's search finds,
+    and the build chosen for it."""
+    from marquell_config.wine.build_choice import choose_build
+
+    found = catalogue(home, **env)
+    (prefix,) = found.search().prefixes
+    return prefix, choose_build(prefix, False, found.builds, found.system_wine())
 
 
 # --- Faugus Launcher, Legendary, Minigalaxy -------------------------------

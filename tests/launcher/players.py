@@ -188,3 +188,18 @@ def owned_by_the_user(path):
         for folder, names, files in os.walk(path):
             for name in [folder] + [os.path.join(folder, entry) for entry in names + files]:
                 os.lchown(name, user.pw_uid, user.pw_gid)
+
+
+def fingerprint(folder):
+    """Every file below folder with its size, time and content."""
+    result = []
+    for root, folders, names in os.walk(folder):
+        folders.sort()
+        for name in sorted(names):
+            path = os.path.join(root, name)
+            if os.path.islink(path):
+                result.append((path, os.readlink(path)))
+                continue
+            with open(path, "rb") as file:
+                result.append((path, os.stat(path).st_mtime_ns, file.read()))
+    return result

@@ -1,24 +1,152 @@
-"""The build choice as one decision: its tie-breaks among builds that carry
-the prefix's stamp, each in a case where it alone decides; a game
-launcher's path for a build taken through links on both sides; what a dry
-run and a real start say of it; and the advice of every game launcher's
+"""Which Wine build runs a prefix, and why: the build whose wine.inf carries
+the prefix's stamp (read as Wine reads it), the hints of its game launcher
+among copies of one build, the Wine on the PATH where no build here set the
+prefix up (a plain prefix, or one named in WINEPREFIX) and for a prefix
+that Wine never updates, each tie-break in a case where it alone decides;
+a game launcher's path for a build taken through links on both sides; what
+a dry run and a real start say of it; and the advice of a game launcher's
 source for a prefix that no build here set up."""
 
-import importlib
 import os
-import pkgutil
 import shutil
 
 import pytest
 
 import homes
 import players
-from marquell_config import catalogue, sources
-from marquell_config.catalogue import Catalogue
-from marquell_config.host import Home
 from marquell_config.wine.build_choice import TIE_BREAKS, choose_build
 from marquell_config.wine.builds import SYSTEM, WineBuild, build_in
-from marquell_config.wine.prefix import Prefix
+from marquell_config.wine.prefix import Prefix, update_stamp
+
+
+def wine_for_managed(home, path, game_launcher, wanted=()):
+    return homes.chosen_build(home, Prefix(path, game_launcher=game_launcher, wanted_builds=list(wanted)))
+
+
+@pytest.mark.parametrize("stamp, owner, name", [
+    ("1600000001", "Steam", "Proton 8.0"),
+    ("1600000002", "Steam", "GE-Proton8-25"),
+    ("1600000003", "Lutris", "lutris-GE-Proton8-26-x86_64"),
+    ("1600000004", "Heroic", "Wine-GE-Proton8-26"),
+    ("1600000005", "Bottles", "soda-7.0-9"),
+    ("1600000006", "PlayOnLinux", "8.0"),
+])
+def test_the_build_with_the_prefixs_stamp_runs_it(tmp_path, sketch, stamp, owner, name):
+    homes.with_builds_of_every_kind(tmp_path)
+    prefix = sketch(str(tmp_path / "prefix"))
+    homes.stamp_prefix(prefix, stamp)
+    choice = wine_for_managed(tmp_path, prefix, "Lutris")
+    assert (choice.build.owner, choice.build.name, choice.updates_prefix) == (owner, name, False)
+
+
+@pytest.mark.parametrize("content, stamp", [
+    ("disable\n", "disable"),
+    ("disabled", "disable"),
+    (" disable", "0"),  # Wine reads "disable" only at the start
+    ("1600000003", "1600000003"),  # as Proton writes it, without a line break
+    ("  1600000003 trailing\n", "1600000003"),
+    ("", "0"),
+])
+def test_the_stamp_is_read_as_wine_reads_it(tmp_path, content, stamp):
+    homes.stamp_prefix(str(tmp_path), content)
+    assert update_stamp(str(tmp_path)) == stamp
+
+
+def test_a_stamp_is_the_whole_seconds_of_a_wine_inf_dated_to_a_fraction(tmp_path, sketch):
+    homes.with_builds_of_every_kind(tmp_path)
+    inf = os.path.join(str(tmp_path), ".local", "share", "lutris", "runners", "wine", "lutris-GE-Proton8-26-x86_64",
+                       "share", "wine", "wine.inf")
+    os.utime(inf, ns=(1600000003_999999999, 1600000003_999999999))  # as a copy that keeps nanoseconds leaves it
+    prefix = sketch(str(tmp_path / "prefix"))
+    homes.stamp_prefix(prefix, "1600000003")
+    assert wine_for_managed(tmp_path, prefix, "Lutris").build.name == "lutris-GE-Proton8-26-x86_64"
+
+
+def test_among_copies_of_one_build_the_one_its_launcher_names_is_taken(tmp_path, sketch):
+    homes.with_builds_of_every_kind(tmp_path)
+    record = str(tmp_path / "calls")
+    homes.lutris_runner(str(tmp_path), "copy-of-soda", 1600000005, record)
+    prefix = sketch(str(tmp_path / "prefix"))
+    homes.stamp_prefix(prefix, "1600000005")
+    assert wine_for_managed(tmp_path, prefix, "Bottles").build.name == "soda-7.0-9"  # its launcher's own
+    assert wine_for_managed(tmp_path, prefix, "Bottles", ["copy-of-soda"]).build.name == "copy-of-soda"
+
+
+@pytest.mark.parametrize("mapping, config_info, runs", [
+    ({480: "GE-Proton9-20-copy"}, None, "copy"),  # the game's own mapping, by the tool's internal name
+    ({0: "GE-Proton9-20-copy"}, None, "copy"),  # the default for every game
+    ({480: "proton_9", 0: "GE-Proton9-20-copy"}, None, "valve"),  # a Valve Proton, by its app
+    ({480: "GE-Proton9-20-copy"}, "valve", "valve"),  # the one that set the prefix up comes first
+    # Nothing names one that is here: Steam's own Proton, installed as its
+    # app, before the tools of others.
+    ({}, None, "valve"),
+    ({480: "GE-Proton7-1"}, None, "valve"),
+])
+def test_among_copies_of_a_proton_the_one_steam_runs_the_game_with_is_taken(tmp_path, sketch, mapping, config_info,
+                                                                          runs):
+    steam = homes.SteamHome(str(tmp_path))
+    record = str(tmp_path / "calls")
+    tools = os.path.join(steam.root, "compatibilitytools.d")
+    folders = {"first": homes.add_tool(tools, "GE-Proton9-20", 1700000001, record),
+               "copy": homes.add_tool(tools, "GE-Proton9-20 (2)", 1700000001, record, internal="GE-Proton9-20-copy"),
+               "valve": steam.add_proton("Proton 9.0", 1700000001, record, app=2805730)}
+    pfx = steam.add_game(480, "Spacewar", sketch, proton=folders[config_info] if config_info else None)
+    homes.stamp_prefix(pfx, "1700000001")
+    steam.map_tools(mapping)
+    build = homes.found_and_chosen(tmp_path)[1].build
+    assert build.folder == folders[runs]
+
+
+def test_a_prefix_found_by_two_routes_keeps_the_build_that_one_names(tmp_path, sketch):
+    """A winetricks prefix linked to a Lutris game's: Lutris names its runner."""
+    record = str(tmp_path / "calls")
+    homes.lutris_runner(str(tmp_path), "wine-ge-8-26", 1600000003, record)
+    homes.lutris_runner(str(tmp_path), "wine-ge-8-26-copy", 1600000003, record)
+    prefix = sketch(str(tmp_path / "Games" / "marquell-prefix"))
+    homes.stamp_prefix(prefix, "1600000003")
+    os.makedirs(str(tmp_path / ".local" / "share" / "wineprefixes"))
+    os.symlink(prefix, str(tmp_path / ".local" / "share" / "wineprefixes" / "marquell"))
+    homes.lutris_game(str(tmp_path), "marquell", prefix, version="wine-ge-8-26-copy")
+    found, choice = homes.found_and_chosen(tmp_path)
+    assert (found.game_launcher, found.wanted_builds) == ("Lutris", ["wine-ge-8-26-copy"])
+    assert choice.build.name == "wine-ge-8-26-copy"
+
+
+@pytest.mark.parametrize("game_launcher, named, runs", [
+    (None, False, "system"),  # ~/.wine after the system's Wine was upgraded
+    ("Steam", True, "system"),  # named in WINEPREFIX: as plain wine would
+    ("Steam", False, None),  # a launcher's prefix that no build here set up
+])
+def test_a_prefix_that_no_build_here_set_up(tmp_path, sketch, game_launcher, named, runs):
+    homes.with_builds_of_every_kind(tmp_path)
+    prefix = sketch(str(tmp_path / "prefix"))
+    homes.stamp_prefix(prefix, "1234567890\n")
+    choice = homes.chosen_build(tmp_path, Prefix(prefix, game_launcher=game_launcher), named=named)
+    assert (choice.build.owner if choice.build else None) == runs
+    assert choice.updates_prefix is (runs is not None)
+
+
+def test_a_prefix_that_wine_never_updates_runs_with_the_build_its_launcher_names(tmp_path, sketch):
+    homes.with_builds_of_every_kind(tmp_path)
+    prefix = sketch(str(tmp_path / "prefix"))
+    homes.stamp_prefix(prefix, "disabled\n")
+    assert wine_for_managed(tmp_path, prefix, "Lutris", ["lutris-GE-Proton8-26-x86_64"]).build.owner == "Lutris"
+    assert wine_for_managed(tmp_path, prefix, None).build.owner == "system"
+
+
+def test_without_wine_on_the_path_a_prefix_with_a_known_stamp_still_runs(tmp_path, sketch):
+    homes.with_builds_of_every_kind(tmp_path)
+    prefix = sketch(str(tmp_path / "prefix"))
+    homes.stamp_prefix(prefix, "1600000001")
+    choice = homes.chosen_build(tmp_path, Prefix(prefix, game_launcher="Steam"), path=str(tmp_path / "empty-bin"))
+    assert choice.build.name == "Proton 8.0"
+
+
+def test_the_systems_wine_runs_a_prefix_it_set_up(tmp_path, sketch):
+    homes.with_builds_of_every_kind(tmp_path)
+    prefix = sketch(str(tmp_path / ".wine"))  # made by this machine's Wine
+    assert homes.chosen_build(tmp_path, Prefix(prefix)).build.owner == "system"
+
 
 STAMP = "1600000007"
 
@@ -127,7 +255,7 @@ def test_a_path_that_heroic_wrote_through_a_linked_config_folder_names_its_build
                                                                   "Wine-GE-copy-b" / "bin" / "wine"),
                       name="Wine-GE-Proton8-26")
     catalogue = homes.catalogue(home)
-    (found,) = catalogue.marquell_prefixes()
+    (found,) = catalogue.search().prefixes
     choice = choose_build(found, False, catalogue.builds, catalogue.system_wine())
     assert os.path.basename(choice.build.folder) == "Wine-GE-copy-b"
     assert TIE_BREAKS[1][0] in str(choice.why)
@@ -181,31 +309,6 @@ def test_a_real_start_says_the_build_and_why_in_one_line(release, tmp_path, sket
                     "system's Wine builds whose wine.inf carries the prefix's stamp, and those come first for a prefix "
                     "of plain Wine, so no other was looked at. (The prefix's stamp: %s.)" % (
                         wine_program, open(os.path.join(prefix, ".update-timestamp")).read().strip())]
-
-
-def every_source():
-    """Every Source of the package's sources/, imported."""
-    for module in pkgutil.iter_modules(sources.__path__):
-        importlib.import_module("marquell_config.sources." + module.name)
-    found, todo = [], [sources.Source]
-    while todo:
-        for subclass in todo.pop().__subclasses__():
-            found.append(subclass)
-            todo.append(subclass)
-    return found
-
-
-def test_every_game_launchers_source_says_what_a_player_can_do_and_is_searched(tmp_path):
-    """Each source is in the catalogue's table of sources (or is plain
-    Wine's, always searched)."""
-    catalogued = {type(Catalogue(Home(str(tmp_path), {}), None).plain)}
-    for module, name, places in catalogue.SOURCES:
-        assert places, "%s is searched nowhere" % name
-        catalogued.add(getattr(importlib.import_module("marquell_config.sources." + module), name))
-    for source in every_source():
-        assert source in catalogued, "%s is not in the catalogue's sources" % source.__name__
-        if source.NAME is not None:
-            assert source.ADVICE and source.ADVICE.endswith("."), "%s gives no advice" % source.__name__
 
 
 def test_a_refusal_of_a_game_launchers_prefix_gives_that_sources_advice(release, tmp_path, sketch):

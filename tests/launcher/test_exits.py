@@ -96,5 +96,5 @@ def test_the_preparation_tool_imports_nothing_of_a_start(tmp_path):
                           check=True)
     loaded = done.stdout
     assert "marquell_config.japanese_text.preparation" in loaded
-    for higher in ("marquell_config.run", "marquell_config.plan", "marquell_config.cli"):
+    for higher in ("marquell_config.run", "marquell_config.plan", "marquell_config.search", "marquell_config.cli"):
         assert "'%s'" % higher not in loaded

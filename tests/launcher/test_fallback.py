@@ -158,14 +158,12 @@ def test_a_dry_run_says_its_plan_is_the_fallback(release, tmp_path, sketch, plai
     assert stand_ins.calls(asked) == [] and os.path.exists(str(home / ".wine")) is (wine_prefix == "there")
 
 
-def test_what_the_search_could_not_read_is_known_without_asking_for_its_prefixes_first(tmp_path):
+def test_what_the_search_could_not_read_and_what_is_not_there_are_both_said(tmp_path):
     """Lutris' library that cannot be read and a Steam library that is not
-    there: the search says both, whichever is asked for first."""
+    there."""
     library = missing_library(tmp_path)
     database = homes.write(str(tmp_path / ".local" / "share" / "lutris" / "pga.db"), "not a database, cut short")
-    catalogue = homes.catalogue(tmp_path)
-    (problem,) = catalogue.problems()
-    assert database in problem
-    search = catalogue.search()
-    assert search.prefixes == [] and search.problems == [problem]
+    search = homes.catalogue(tmp_path).search()
+    assert search.prefixes == []
+    assert len(search.problems) == 1 and database in search.problems[0]
     assert len(search.missing) == 1 and library in search.missing[0]

@@ -10,18 +10,18 @@ import pytest
 import yaml
 
 import homes
-from marquell_config import plan
+from marquell_config.plan import making as plan
 from marquell_config.wine import prefix as prefixes
 from marquell_config.wine.prefix import Prefix
 
 
 def found(home):
-    return sorted(prefix.path for prefix in homes.catalogue(home).marquell_prefixes())
+    return sorted(prefix.path for prefix in homes.catalogue(home).search().prefixes)
 
 
 def owners(home):
     return {prefix.path: (prefix.game_launcher, prefix.title, prefix.wanted_builds)
-            for prefix in homes.catalogue(home).marquell_prefixes()}
+            for prefix in homes.catalogue(home).search().prefixes}
 
 
 @pytest.mark.parametrize("place", [
@@ -100,7 +100,7 @@ def test_steams_installations_and_libraries_are_found_as_steam_finds_them(tmp_pa
     # game's prefix put aside.
     sketch(steam.compatdata(0, steam.root) + "/pfx")
     sketch(steam.compatdata(480, library, steamapps) + ".bak/pfx")
-    found = {prefix.path: prefix.title for prefix in homes.catalogue(tmp_path, **env).marquell_prefixes()}
+    found = {prefix.path: prefix.title for prefix in homes.catalogue(tmp_path, **env).search().prefixes}
     assert found == {pfx: "Spacewar"}
 
 
@@ -111,8 +111,8 @@ def test_a_list_of_libraries_that_cannot_be_read_is_a_problem_not_a_silence(tmp_
     for name in ("steamapps", "config"):
         homes.write(os.path.join(steam.root, name, "libraryfolders.vdf"), '"libraryfolders"\n{\n\t"0"\n\t{\n')
     catalogue = homes.catalogue(tmp_path)
-    assert catalogue.marquell_prefixes() == []
-    (problem,) = catalogue.problems()
+    assert catalogue.search().prefixes == []
+    (problem,) = catalogue.search().problems
     assert os.path.join(steam.root, "steamapps", "libraryfolders.vdf") in problem and "missed" in problem
 
 
@@ -252,9 +252,9 @@ def test_the_game_launchers_follow_the_xdg_base_folders(tmp_path, sketch, place)
     else:
         prefix = sketch(str(tmp_path / "Prefixes" / "marquell"))
         homes.heroic_game(str(home), "Marquell", prefix, config=os.path.join(config, "heroic"))
-    assert sorted(found.path for found in homes.catalogue(home, **env).marquell_prefixes()) == [prefix]
+    assert sorted(found.path for found in homes.catalogue(home, **env).search().prefixes) == [prefix]
     # Without the variables they are not there.
-    assert [found.path for found in homes.catalogue(home).marquell_prefixes()] == []
+    assert [found.path for found in homes.catalogue(home).search().prefixes] == []
 
 
 @pytest.mark.parametrize("place", ["Steam", "Lutris", "Heroic", "Bottles"])
@@ -338,7 +338,7 @@ def test_lutris_finds_a_games_prefix_around_its_program_in_the_folder_its_librar
     os.makedirs(os.path.join(prefix, "drive_c"), exist_ok=True)
     game = homes.lutris_game(str(tmp_path), "marquell", None, config=config, exe=exe)
     homes.lutris_library(data, [{"name": "Marquell", "slug": "marquell", "directory": str(folder), "game_file": game}])
-    found = {prefix.path: prefix.title for prefix in homes.catalogue(tmp_path, **env).marquell_prefixes()}
+    found = {prefix.path: prefix.title for prefix in homes.catalogue(tmp_path, **env).search().prefixes}
     assert found == {prefix: "Marquell"}
 
 
@@ -346,8 +346,7 @@ def test_a_library_that_cannot_be_read_is_a_problem(tmp_path):
     data = str(tmp_path / ".local" / "share")
     homes.write(os.path.join(data, "lutris", "pga.db"), "not a database, cut short by a full disk")
     catalogue = homes.catalogue(tmp_path)
-    catalogue.marquell_prefixes()
-    (problem,) = catalogue.problems()
+    (problem,) = catalogue.search().problems
     assert "pga.db could not be read" in problem
 
 
@@ -370,9 +369,9 @@ def test_a_game_launcher_whose_folders_are_not_there_costs_no_import(tmp_path, f
     for folder in folders:
         (home / folder).mkdir(parents=True)
     script = ("import sys; sys.path.insert(0, %r)\n"
-              "from marquell_config.catalogue import Catalogue\n"
+              "from marquell_config.search.catalogue import Catalogue\n"
               "from marquell_config.host import Home\n"
-              "Catalogue(Home(%r, {}), None).marquell_prefixes()\n"
+              "Catalogue(Home(%r, {}), None).search().prefixes\n"
               "print(' '.join(sorted(name.rsplit('.', 1)[1] for name in sys.modules\n"
               "                      if name.startswith('marquell_config.sources.'))))"
               % (os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "linux"), str(home)))
@@ -500,5 +499,5 @@ PREFIX_PLACES = [winetricks_in_the_default_folder_while_xdg_data_home_is_elsewhe
 def test_every_place_of_a_game_launchers_list_of_prefixes_is_searched(tmp_path, sketch, place):
     home = tmp_path / "home"
     prefix, game_launcher, env = place(home, sketch)
-    found = [(prefix.path, prefix.game_launcher) for prefix in homes.catalogue(home, **env).marquell_prefixes()]
+    found = [(prefix.path, prefix.game_launcher) for prefix in homes.catalogue(home, **env).search().prefixes]
     assert found == [(prefix.rstrip("/"), game_launcher)]

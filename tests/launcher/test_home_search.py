@@ -221,7 +221,7 @@ def test_a_search_that_runs_out_of_time_says_so(release, tmp_path, prefix_at, ma
     home = tmp_path / "home"
     wide_home(home, 200)
     prefix_at(home / "Documents" / "d00" / "f0" / "prefix")
-    status, output = players.start(patched(release, **{"home_walk.TIME_LIMIT": 0.0}) + ["--dry-run"], home, machine)
+    status, output = players.start(patched(release, **{"search.home_walk.TIME_LIMIT": 0.0}) + ["--dry-run"], home, machine)
     plan = players.plan(output)
     assert status == 0 and plan["prefix"] == str(home / ".wine"), output
     assert "The search of your home stopped after 0 seconds, before it had looked everywhere" in output
@@ -307,7 +307,7 @@ def test_the_walk_enters_no_network_or_fuse_file_system(tmp_path, prefix_at):
     fuseblk) and the home's own file system are. (This machine can mount
     none of them: the table stands in, giving the folder's own device
     that kind.)"""
-    from marquell_config import home_walk
+    from marquell_config.search import home_walk
 
     for name, kind, entered in [("nas", "nfs4", False), ("gvfs", "fuse.gvfsd-fuse", False),
                                 ("doc", "fuse.portal", False), ("server", "fuse.sshfs", False),
@@ -331,7 +331,7 @@ def test_a_mount_inside_the_home_is_told_by_its_device(tmp_path, prefix_at):
     share.mkdir(parents=True)
     prefix_at(home / "Games" / "here")
     code = ("import os, sys; sys.path.insert(0, %r)\n"
-            "from marquell_config import home_walk\n"
+            "from marquell_config.search import home_walk\n"
             "os.makedirs(%r + '/Marquell/drive_c')\n"
             "for name in ('user.reg', 'system.reg'): open(%r + '/Marquell/' + name, 'w').close()\n"
             "kinds = home_walk.mount_kinds()\n"
@@ -366,7 +366,7 @@ MOUNTINFO = """\
 
 
 def test_the_kernels_table_of_mounts_is_read_as_proc_writes_it(tmp_path):
-    from marquell_config import home_walk
+    from marquell_config.search import home_walk
 
     table = tmp_path / "mountinfo"
     table.write_text(MOUNTINFO)
@@ -383,7 +383,7 @@ def test_the_walk_never_opens_what_is_not_a_folder(tmp_path, prefix_at):
     """A FIFO (which would block a reader for ever) and a link to a device
     beside the prefix, and a folder whose user.reg is a FIFO: listed, never
     opened, and the last is no prefix."""
-    from marquell_config import home_walk
+    from marquell_config.search import home_walk
 
     home = tmp_path / "home"
     prefix = prefix_at(home / "Games" / "Marquell")

@@ -121,7 +121,7 @@ def test_the_release_carries_the_japanese_catalogue_compiled(release):
         assert file.read(4) in (b"\xde\x12\x04\x95", b"\x95\x04\x12\xde")  # a GNU message catalogue
 
 
-# --- The catalogues, read without gettext's module ---------------------------
+# --- The catalogues, found and read by Python's gettext --------------------
 
 def compiled_catalogue(folder, language, translations, *options, plural_forms="nplurals=2; plural=(n != 1);"):
     """A catalogue of language in folder, as msgfmt compiles it from a .po
@@ -163,77 +163,81 @@ def language():
 
 
 PLURALS = ("%(count)d prefix", "%(count)d prefixes")
+# A catalogue's rule of plural forms, and the form (its index) that each
+# count takes by it.
+PLURAL_RULES = {
+    "two": ("nplurals=2; plural=(n != 1);", {0: 1, 1: 0, 2: 1, 5: 1, 21: 1}),
+    "one": ("nplurals=1; plural=0;", {0: 0, 1: 0, 2: 0, 5: 0, 21: 0}),
+    "three": ("nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
+              {0: 2, 1: 0, 2: 1, 5: 2, 11: 2, 21: 0, 22: 1, 25: 2, 111: 2}),
+}
 
 
 @pytest.mark.parametrize("options", [(), ("--endianness=big",)], ids=["little-endian", "big-endian"])
-@pytest.mark.parametrize("plural_forms", ["nplurals=2; plural=(n != 1);", "nplurals=1; plural=0;",
-                                          "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && "
-                                          "(n%100<10 || n%100>=20) ? 1 : 2);"], ids=["two", "one", "three"])
-def test_a_catalogue_reads_as_gettext_reads_it(tmp_path, language, options, plural_forms):
-    import gettext
-
+@pytest.mark.parametrize("rule", sorted(PLURAL_RULES))
+def test_a_catalogues_messages_and_plural_forms_are_said(tmp_path, language, options, rule):
+    plural_forms, forms_by_count = PLURAL_RULES[rule]
     forms = ["%(count)d 個目", "%(count)d 個", "%(count)d 個ほど"][: int(plural_forms.split("=")[1].split(";")[0])]
     compiled_catalogue(tmp_path, "ja", {"Nothing was changed.": "何も変更していません。", "Quotes \\\" and \\\\": "「」と＼",
                                         PLURALS: forms}, *options, plural_forms=plural_forms)
     language.use({"LANG": "ja_JP.UTF-8"}, str(tmp_path))
-    theirs = gettext.translation(language.DOMAIN, str(tmp_path), languages=["ja"])
-    for message in ("Nothing was changed.", 'Quotes " and \\', "Not in the catalogue", ""):
-        assert language._(message) == theirs.gettext(message)
     assert language._("Nothing was changed.") == "何も変更していません。"
-    for count in (0, 1, 2, 5, 11, 21, 22, 25, 101, 111):
-        assert language.ngettext(*PLURALS, count) == theirs.ngettext(*PLURALS, count), count
+    assert language._('Quotes " and \\') == "「」と＼"
+    assert language._("Not in the catalogue") == "Not in the catalogue"
+    for count, form in forms_by_count.items():
+        assert language.ngettext(*PLURALS, count) == forms[form], count
     assert language.ngettext("%(count)d file", "%(count)d files", 2) == "%(count)d files"
 
 
 @pytest.mark.parametrize("spoil", [lambda data: data[:len(data) // 2], lambda data: b"\x00" * 4 + data[4:],
-                                   lambda data: data[:4] + b"\x00\x00\x07\x00" + data[8:]],
-                         ids=["cut short", "not a catalogue", "a revision gettext does not read"])
-def test_a_catalogue_that_cannot_be_read_leaves_the_texts_as_written(tmp_path, language, spoil):
+                                   lambda data: data[:4] + b"\x00\x00\x07\x00" + data[8:], lambda data: data[:10]],
+                         ids=["cut short", "not a catalogue", "a revision gettext does not read", "its header cut short"])
+def test_a_catalogue_that_cannot_be_read_counts_as_none(tmp_path, language, spoil):
+    """The next language's is taken, else the texts stay as written."""
     mo = compiled_catalogue(tmp_path, "ja", {"Nothing was changed.": "何も変更していません。"})
+    compiled_catalogue(tmp_path, "pt", {"Nothing was changed.": "Nada foi alterado."})
     with open(mo, "rb") as file:
         data = file.read()
     with open(mo, "wb") as file:
         file.write(spoil(data))
     language.use({"LANG": "ja_JP.UTF-8"}, str(tmp_path))
     assert language._("Nothing was changed.") == "Nothing was changed."
+    language.use({"LANG": "en_US.UTF-8", "LANGUAGE": "ja:pt"}, str(tmp_path))
+    assert language._("Nothing was changed.") == "Nada foi alterado."
 
 
-# The release's catalogues (each translating "Which?" into its own folder's
-# name), and the player's locale variables: the catalogue found is the one
-# that gettext.translation finds, whether the launcher searched as gettext
-# does or left it to gettext (a name that Python's locale aliases rename,
-# catalogues named after a territory too).
-CATALOGUE_FOLDERS = [["ja"], ["ja", "pt", "zh"], ["ja", "ja_JP", "pt_BR", "pt"], ["he", "nb", "ja"]]
-PLAYERS_LOCALES = [{"LANG": "ja_JP.UTF-8"}, {"LC_ALL": "ja_JP.eucJP"}, {"LANG": "ja_JP"}, {"LANG": "ja"},
-                   {"LANG": "jp_JP.UTF-8"}, {"LANG": "japanese"}, {"LANG": "JA_JP.UTF-8"},
-                   {"LANG": "en_US.UTF-8", "LANGUAGE": "fr:ja"}, {"LANG": "en_US.UTF-8", "LANGUAGE": "pt_BR:ja"},
-                   {"LANG": "en_US.UTF-8", "LANGUAGE": "zh:pt"}, {"LANG": "fr_FR.UTF-8"},
-                   {"LANG": "iw_IL.UTF-8"}, {"LANG": "no_NO.UTF-8", "LANGUAGE": "no:ja"}, {"LANG": "sr@latin"},
-                   {"LANG": "pt_BR.UTF-8", "LANGUAGE": "pt_BR:ja:pt"}]
+# The release's catalogues in this table each translate "Which?" into their
+# own folder's name, and "Only in ja?" only in ja's.
+CATALOGUES = ("ja", "ja_JP", "pt", "zh", "he")
+# The player's locale variables, and the catalogue whose "Which?" they read
+# (None: English), and whose "Only in ja?": as gettext finds a catalogue for
+# each language, by Python's locale aliases too, a message that the first
+# lacks taken from the next, and LANGUAGE as GNU gettext reads it.
+CATALOGUES_FOUND = [
+    ({"LANG": "ja_JP.UTF-8"}, "ja_JP", "ja"),  # the territory's first, then the language's
+    ({"LC_ALL": "ja_JP.eucJP"}, "ja_JP", "ja"),
+    ({"LANG": "ja"}, "ja_JP", "ja"),  # as Python's aliases read ja: ja_JP.eucJP
+    ({"LANG": "jp_JP.UTF-8"}, "ja_JP", "ja"),  # jp is an alias of ja
+    ({"LANG": "japanese"}, "ja_JP", "ja"),
+    ({"LANG": "JA_JP.UTF-8"}, "ja_JP", "ja"),
+    ({"LANG": "iw_IL"}, "he", None),  # iw_IL is an alias of he_IL
+    ({"LANG": "en_US.UTF-8", "LANGUAGE": "fr:ja"}, "ja_JP", "ja"),  # no French: the next one
+    ({"LANG": "en_US.UTF-8", "LANGUAGE": "pt_BR:zh"}, "pt", None),  # pt_BR's language, then zh, neither has it
+    ({"LANG": "en_US.UTF-8", "LANGUAGE": "zh:pt"}, "zh", None),
+    ({"LANG": "ja_JP.UTF-8", "LC_MESSAGES": "pt_PT.UTF-8"}, "pt", None),
+    ({"LANG": "fr_FR.UTF-8"}, None, None),
+    ({"LANG": "sr@latin"}, None, None),
+    ({"LANG": "ja_JP.UTF-8", "LANGUAGE": "en:ja"}, None, None),  # English before Japanese
+    ({"LANG": "C", "LANGUAGE": "ja"}, None, None),  # as GNU gettext: C is C, whatever LANGUAGE says
+    ({"LANGUAGE": "ja"}, None, None),
+]
 
 
-@pytest.mark.parametrize("folders", CATALOGUE_FOLDERS, ids=[",".join(folders) for folders in CATALOGUE_FOLDERS])
-def test_the_catalogue_found_is_the_one_gettext_finds(tmp_path, language, folders):
-    import gettext
-
-    for folder in folders:
-        compiled_catalogue(tmp_path, folder, {"Which?": folder, "Other?": "other " + folder})
-    for env in PLAYERS_LOCALES:
-        language.use(env, str(tmp_path))
-        theirs = gettext.translation(language.DOMAIN, str(tmp_path), languages=language.languages(env) or ["C"],
-                                     fallback=True)
-        assert (language._("Which?"), language._("Other?")) == (theirs.gettext("Which?"), theirs.gettext("Other?")), env
-
-
-def test_the_languages_that_pythons_locale_aliases_rename_are_all_known(language):
-    """Python's aliases (locale.normalize, which gettext applies to each
-    name) that turn a name of a language into another language's: each
-    such language is one whose names the launcher leaves to gettext."""
-    import locale
-
-    renamed = set()
-    for alias in locale.locale_alias:
-        named = language._language_of(alias)
-        if named is not None and language._language_of(locale.normalize(alias)) != named:
-            renamed.add(named)
-    assert renamed <= language._RENAMED_BY_ALIASES, sorted(renamed - language._RENAMED_BY_ALIASES)
+@pytest.mark.parametrize("env, which, only_in_ja", CATALOGUES_FOUND,
+                         ids=[" ".join("%s=%s" % item for item in row[0].items()) for row in CATALOGUES_FOUND])
+def test_the_catalogue_is_found_as_gettext_finds_it(tmp_path, language, env, which, only_in_ja):
+    for folder in CATALOGUES:
+        compiled_catalogue(tmp_path, folder, dict({"Which?": folder}, **({"Only in ja?": "ja's"} if folder == "ja" else {})))
+    language.use(env, str(tmp_path))
+    assert language._("Which?") == (which or "Which?")
+    assert language._("Only in ja?") == ("ja's" if only_in_ja else "Only in ja?")

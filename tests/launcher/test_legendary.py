@@ -66,7 +66,7 @@ def test_a_games_own_settings_come_before_every_games(release, tmp_path, sketch,
         APP: {"wine_executable": os.path.join(wine_build, "bin", "wine")},
         "Fennec": {"start_params": "-windowed"},
     }, {APP: "Marquell", "Fennec": "Rocket Game", "Sugar": "Another Game"})
-    from marquell_config.catalogue import Catalogue
+    from marquell_config.search.catalogue import Catalogue
     from marquell_config.host import Home
 
     found = {prefix.path: (prefix.title, prefix.wanted_builds)

@@ -92,7 +92,7 @@ def test_a_non_steam_games_prefix_carries_its_name(tmp_path, sketch, steam_kind)
     pfx = non_steam_game(steam, sketch, -1510087370, "マーク エル (Non-Steam)", old=steam_kind.startswith("an old"))
     if not steam_kind.startswith("an old"):
         assert os.path.basename(os.path.dirname(pfx)) == "2784879926"
-    (found,) = homes.catalogue(tmp_path).marquell_prefixes()
+    (found,) = homes.catalogue(tmp_path).search().prefixes
     assert (found.path, found.game_launcher, found.title) == (pfx, "Steam", "マーク エル (Non-Steam)")
 
 

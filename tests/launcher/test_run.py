@@ -144,6 +144,26 @@ def test_the_program_starts_where_it_lies_when_a_drive_holds_it(release, tmp_pat
     assert not os.path.exists(os.path.dirname(copy))
 
 
+@pytest.mark.parametrize("where", ["where it lies", "from its copy in a prefix without Z:"])
+def test_a_virtual_desktop_shows_the_program_where_it_starts_from(release, tmp_path, sketch, prepared_prefix,
+                                                                  machine, wine, where):
+    """MARQUELL_VIRTUAL_DESKTOP, for a display without a window manager:
+    Wine's explorer opens a desktop of that size and starts the program in
+    it."""
+    prefix = sketch(str(tmp_path / "prefix"), source=prepared_prefix)
+    program = os.path.join(release, "MarquellConfig-x64.exe")
+    if where != "where it lies":
+        os.makedirs(os.path.join(prefix, "dosdevices"))
+        os.makedirs(os.path.join(prefix, "drive_c", "windows", "temp"))
+        os.symlink("../drive_c", os.path.join(prefix, "dosdevices", "c:"))
+        program = os.path.join(prefix, "drive_c", "windows", "temp", "MarquellConfig", "MarquellConfig-x64.exe")
+    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, WINEPREFIX=prefix,
+                                   MARQUELL_VIRTUAL_DESKTOP="800x600")
+    assert status == 0, output
+    (call,) = stand_ins.wine_calls(wine)
+    assert call["arguments"] == ["explorer", "/desktop=MarquellConfig,800x600", program]
+
+
 # --- What Wine does then -----------------------------------------------------
 
 def test_wines_exit_status_is_passed_on_and_said(release, tmp_path, sketch, prepared_prefix, machine):

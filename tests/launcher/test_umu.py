@@ -33,7 +33,7 @@ def umu_prefix(home, game_id, sketch, proton=None, source=None):
 
 def found_and_chosen(home, **env):
     catalogue = homes.catalogue(home, **env)
-    (prefix,) = catalogue.marquell_prefixes()
+    (prefix,) = catalogue.search().prefixes
     return prefix, choose_build(prefix, False, catalogue.builds, catalogue.system_wine())
 
 
@@ -107,7 +107,7 @@ def test_lutris_leaves_a_proton_game_without_a_prefix_to_umus(tmp_path, sketch, 
         os.symlink(".", os.path.join(prefix, "pfx"))
     lutris_umu_game(home, "marquell", "Marquell: the Game", version=version, service=service)
     catalogue = homes.catalogue(home)
-    (found,) = catalogue.marquell_prefixes()
+    (found,) = catalogue.search().prefixes
     assert (found.path, found.game_launcher, found.title) == (prefix, "Lutris", "Marquell: the Game")
     if place == "Games/umu/umu-default":
         assert choose_build(found, False, catalogue.builds, None).recorded[0] == proton
@@ -118,7 +118,7 @@ def test_games_that_share_umus_default_prefix_are_all_named(tmp_path, sketch):
     prefix = umu_prefix(home, "umu-default", sketch)
     lutris_umu_game(home, "first", "First Game")
     lutris_umu_game(home, "second", "Second Game", version="ge-proton")
-    (found,) = homes.catalogue(home).marquell_prefixes()
+    (found,) = homes.catalogue(home).search().prefixes
     assert (found.path, found.title) == (prefix, "First Game, Second Game")
 
 
@@ -127,7 +127,7 @@ def test_a_game_of_a_wine_runner_is_not_one_of_umus(tmp_path, sketch):
     homes.lutris_runner(home, "wine-ge-8-26", 1600000003, str(tmp_path / "calls"))
     prefix = umu_prefix(home, "umu-default", sketch)
     lutris_umu_game(home, "marquell", "Marquell", version="wine-ge-8-26")
-    (found,) = homes.catalogue(home).marquell_prefixes()
+    (found,) = homes.catalogue(home).search().prefixes
     assert (found.path, found.game_launcher, found.title) == (prefix, "umu", "umu-default")
 
 

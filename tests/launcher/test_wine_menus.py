@@ -119,8 +119,8 @@ def test_an_entry_in_xdg_data_home_names_it_too(tmp_path, sketch):
     home = tmp_path / "home"
     prefix = sketch(str(tmp_path / "elsewhere" / "prefix"))
     menu_entry(str(tmp_path / "data"), "Programs/Marquell.desktop", later_exec(prefix, PROGRAMS[1]))
-    assert [found.path for found in homes.catalogue(home).marquell_prefixes()] == []
-    found = homes.catalogue(home, XDG_DATA_HOME=str(tmp_path / "data")).marquell_prefixes()
+    assert [found.path for found in homes.catalogue(home).search().prefixes] == []
+    found = homes.catalogue(home, XDG_DATA_HOME=str(tmp_path / "data")).search().prefixes
     assert [prefix.path for prefix in found] == [prefix]
 
 

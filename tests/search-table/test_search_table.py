@@ -58,7 +58,7 @@ def test_a_hand_edit_of_a_guides_table_fails_the_check(checkout, guide, row):
 
 
 def test_a_place_changed_in_the_code_reaches_both_guides(checkout):
-    edit(checkout, "linux/marquell_config/catalogue.py", '"~/GOG Games"', '"~/GOG Games", "~/Games/GOG"')
+    edit(checkout, "linux/marquell_config/sources/places.py", '("~/GOG Games",)', '("~/GOG Games", "~/Games/GOG")')
     assert run(checkout, "--check").returncode == 1
     assert run(checkout).returncode == 0
     for guide in ("players.md", "players.ja.md"):
@@ -69,8 +69,8 @@ def test_a_place_changed_in_the_code_reaches_both_guides(checkout):
 def test_a_source_that_the_guide_does_not_describe_fails(checkout):
     shutil.copy(os.path.join(checkout, "linux", "marquell_config", "sources", "umu.py"),
                 os.path.join(checkout, "linux", "marquell_config", "sources", "another.py"))
-    edit(checkout, "linux/marquell_config/catalogue.py", '    ("wine_menus",', '    ("another", "Umu", ("~/Another",)),\n'
-                                                                        '    ("wine_menus",')
+    edit(checkout, "linux/marquell_config/sources/places.py", "\nSOURCES = (",
+         '\nANOTHER = Places("another", "Umu", prefixes=("~/Another",))\nSOURCES = (ANOTHER, ')
     done = run(checkout, "--check")
     assert done.returncode == 1 and "Traceback" not in done.stdout, done.stdout
     assert "docs/players.md: the guide's table describes nothing more, the launcher has ['another']" in done.stdout

@@ -9,8 +9,8 @@ import sys
 
 from ..player.messages import Messages
 from ..wine.builds import system_wine
-from ..wine.environment import wine_environment
 from ..wine.prefix import Prefix
+from .environment import wine_environment
 from .preparation import prepare_prefix
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes

@@ -22,7 +22,7 @@ try:
 except ImportError:
     from locale import LC_CTYPE, Error as LocaleError, setlocale
 
-from ..player.language import _, ngettext, players_locale
+from ..player.language import _, names_no_language, ngettext, players_locale
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -34,7 +34,6 @@ if TYPE_CHECKING:
 JAPANESE = "ja_JP.UTF-8"
 JAPANESE_LOCALE = "ja-JP"  # as the prefix names it in its regional settings
 INTERNATIONAL_KEY = "Control Panel\\International"
-_NO_LOCALE = ("", "C", "POSIX")
 
 
 def c_library_has(name: str) -> bool:
@@ -56,7 +55,7 @@ def japanese_environment(env: Dict[str, str], has_locale: Callable[[str], bool] 
     else why it cannot, in sentences for the player."""
     env = dict(env)
     own = players_locale(env)
-    if own.split(".")[0] in _NO_LOCALE:
+    if names_no_language(own):
         why = _("Your locale (%(locale)s) names no language, so Wine takes Japanese for them too; with a locale of "
                 "your own such as en_US.UTF-8 in LANG, and the locale ja_JP.UTF-8 on this system, they are kept.") % {
             "locale": own} if own else _("No locale is set, so Wine takes Japanese for them too; with a locale of "

@@ -18,7 +18,7 @@ def quote(word: str) -> str:
     """word for a POSIX shell: as it is where every character is taken
     literally, else in single quotes (a quote in it closed, escaped and
     opened again), as shlex.quote writes it; without shlex, which brings
-    the re module, the cost of a dry run's whole answer."""
+    the re module."""
     if word and _PLAIN.issuperset(word):
         return word
     return "'" + word.replace("'", "'\"'\"'") + "'"

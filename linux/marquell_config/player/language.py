@@ -16,11 +16,8 @@ that locale's language. The locale that the launcher gives Wine (Japanese,
 for the dialog's code page) is Wine's alone and never decides this.
 
 English needs no catalogue, so an English start reads no file and imports
-nothing for it. Another language's catalogue is found as gettext finds it
-and read by formats.message_catalogue, without the import of gettext's
-module (with re, locale and enum, a dozen modules: several milliseconds of
-a start), which only a name that Python's locale aliases rename, and the
-first plural said, still need.
+nothing for it; another language's catalogue is found and read by Python's
+gettext.
 """
 
 from __future__ import annotations
@@ -28,34 +25,20 @@ from __future__ import annotations
 import os
 
 from .. import release
-from ..formats import message_catalogue
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Callable, Dict, List, Optional, Protocol, Union
-
-    class Catalogue(Protocol):
-        def gettext(self, message: str) -> str: ...
-
-        def ngettext(self, singular: str, plural: str, n: int) -> str: ...
+    from gettext import NullTranslations
+    from typing import Dict, List, Optional, Union
 
 
 DOMAIN = "marquell-config"
 FOLDER = os.path.join(release.FOLDER, "locale")
 
-# Languages whose names Python's locale aliases (locale.normalize, which
-# gettext applies to every name it is given) turn into another language's:
-# jp_jp is ja_JP, iw is he, iso_8859_1 en_US. A player's locale in one of
-# them, or not named as language[_TERRITORY][.codeset][@modifier], has its
-# catalogue found by gettext itself; every other name finds its language's
-# catalogue as gettext would, without gettext's import (which costs a start
-# more than the rest of its texts together).
-_RENAMED_BY_ALIASES = frozenset(["be", "cz", "eng", "fre", "ger", "in", "iso", "iw", "jp", "no", "sh", "sp"])
-
 # The locales that name no language: their texts stay as written.
 _NO_LANGUAGE = ("", "C", "POSIX")
 
-_catalogue: Optional[Catalogue] = None
+_catalogue: Optional[NullTranslations] = None
 
 
 def players_locale(env: Dict[str, str]) -> str:
@@ -64,11 +47,19 @@ def players_locale(env: Dict[str, str]) -> str:
     return env.get("LC_ALL") or env.get("LC_MESSAGES") or env.get("LANG") or ""
 
 
+def names_no_language(locale: str) -> bool:
+    """Whether a locale (such as the player's) names no language: C, POSIX
+    (with or without a code set: C.UTF-8), or none."""
+    return _without_code_set(locale) in _NO_LANGUAGE
+
+
 def languages(env: Dict[str, str]) -> List[str]:
-    """The player's languages by preference, as gettext takes them from
-    env; none for English."""
+    """The player's languages by preference, as GNU gettext takes them from
+    env; none for English. (Python's gettext, which reads the catalogues,
+    would take LANGUAGE in the C locale too, and a later language where
+    English is wanted first.)"""
     locale = players_locale(env)
-    if _without_code_set(locale) in _NO_LANGUAGE:
+    if names_no_language(locale):
         return []  # LANGUAGE counts only with a locale of a language
     wanted = [name for name in env.get("LANGUAGE", "").split(":") if name] or [locale]
     found: List[str] = []
@@ -81,108 +72,27 @@ def languages(env: Dict[str, str]) -> List[str]:
 
 def use(env: Dict[str, str], folder: Optional[str] = None) -> None:
     """Speak the language of the player whose environment is env from now
-    on (catalogues from folder, else the release's)."""
+    on, from the catalogues in folder (else the release's), found as
+    gettext finds them: a message that the first catalogue lacks from the
+    next, else as written. A catalogue that cannot be read counts as none."""
     global _catalogue
     wanted = languages(env)
     _catalogue = None
     if not wanted:
         return
-    folder = folder or FOLDER
-    files = _catalogue_files(wanted, folder)
-    if files is None:
-        import gettext  # a name that only gettext's own search may read as it does
+    import gettext  # only for a language other than English
+    import struct
 
-        _catalogue = gettext.translation(DOMAIN, folder, languages=wanted, fallback=True)
-        return
-    for path in files:
+    for path in gettext.find(DOMAIN, folder or FOLDER, languages=wanted, all=True):
         try:
             with open(path, "rb") as file:
-                read = message_catalogue.read(file.read())
-        except (OSError, message_catalogue.FormatError):
-            continue  # a catalogue that cannot be read: the next language, else English
-        found = _Translations(read)
+                found = gettext.GNUTranslations(file)
+        except (OSError, ValueError, LookupError, struct.error):
+            continue  # cut short, of another format, in a code set that does not exist
         if _catalogue is None:
             _catalogue = found
         else:
             _catalogue.add_fallback(found)
-
-
-def _catalogue_files(wanted: List[str], folder: str) -> Optional[List[str]]:
-    """The catalogues that gettext.translation(DOMAIN, folder, wanted)
-    would take, most wanted first, where that is sure without gettext's
-    own search: the release's catalogues each named after a language alone
-    (ja, not ja_JP), and each wanted name one that Python's locale aliases
-    leave in its language. None where only gettext's search can say."""
-    try:
-        names = set(os.listdir(folder))
-    except OSError:
-        names = set()
-    if any("_" in name or "." in name or "@" in name for name in names):
-        return None
-    files: List[str] = []
-    for name in wanted:
-        language = _language_of(name)
-        if language is None or language in _RENAMED_BY_ALIASES:
-            return None
-        path = os.path.join(folder, language, "LC_MESSAGES", DOMAIN + ".mo")
-        if language in names and path not in files and os.path.exists(path):
-            files.append(path)
-    return files
-
-
-def _language_of(name: str) -> Optional[str]:
-    """The language of a locale name language[_TERRITORY][.codeset][@modifier]
-    (two or three small letters); None for a name of another form."""
-    language = _without_code_set(name).split("_", 1)[0]
-    if not (2 <= len(language) <= 3 and language.isascii() and language.isalpha() and language.islower()):
-        return None
-    return language
-
-
-class _Translations:
-    """A catalogue's translations, as gettext's GNUTranslations gives them:
-    a message it lacks from the next catalogue, else as written."""
-
-    def __init__(self, catalogue: message_catalogue.MessageCatalogue) -> None:
-        self.catalogue = catalogue
-        self.fallback: Optional[_Translations] = None
-        self._plural_index: Optional[Callable[[int], int]] = None
-
-    def add_fallback(self, fallback: _Translations) -> None:
-        if self.fallback is None:
-            self.fallback = fallback
-        else:
-            self.fallback.add_fallback(fallback)
-
-    def gettext(self, message: str) -> str:
-        found = self.catalogue.messages.get(message)
-        if found is not None:
-            return found
-        return message if self.fallback is None else self.fallback.gettext(message)
-
-    def ngettext(self, singular: str, plural: str, n: int) -> str:
-        forms = self.catalogue.plurals.get(singular)
-        if forms is not None:
-            index = self.plural_index(n)
-            if 0 <= index < len(forms):
-                return forms[index]
-        if self.fallback is not None:
-            return self.fallback.ngettext(singular, plural, n)
-        return singular if n == 1 else plural
-
-    def plural_index(self, n: int) -> int:
-        if self._plural_index is None:
-            rule = self.catalogue.plural_rule
-            if rule is None:
-                self._plural_index = lambda n: int(n != 1)
-            else:
-                # Compiled by gettext's own compiler of the C expression
-                # (GNUTranslations' own, in every Python 3 though not in
-                # its stubs), where a number is first said.
-                from gettext import c2py  # type: ignore[attr-defined]
-
-                self._plural_index = c2py(rule)
-        return self._plural_index(n)
 
 
 def _(message: str) -> str:
@@ -237,6 +147,10 @@ class Text:
 
     def __repr__(self) -> str:
         return "Text(%r)" % str(self)
+
+    def given(self, **values: Union[str, int, Text]) -> Text:
+        """The same text with those values of its placeholders too."""
+        return Text(self.message, self.plural, **dict(self.values, **values))
 
     def said(self) -> str:
         if self.plural is None:

@@ -3,7 +3,8 @@ the prefixes that Wine's own menu entries name, Steam, umu and the game
 launchers (Lutris, Heroic, Bottles, PlayOnLinux, CrossOver). Each is a
 Source, in a module of its own, which alone knows where its program keeps
 things, how it names them, and what a player can do when no build here set
-up one of its prefixes."""
+up one of its prefixes. Where it keeps them, its places, is declared in
+places.py, which the catalogue reads too."""
 
 from __future__ import annotations
 
@@ -14,6 +15,7 @@ if TYPE_CHECKING:
     from ..host import Home
     from ..wine.builds import WineBuild
     from ..wine.prefix import Prefix
+    from .places import Places
 
 
 class Source:
@@ -23,10 +25,12 @@ class Source:
     "Lutris", ...), which its prefixes carry, or None for plain Wine.
     ADVICE, for a source with a NAME: what the player can do when none of
     the builds here set up one of its prefixes (so that the build that did
-    sets it up again), in whole sentences."""
+    sets it up again), in whole sentences.
+    PLACES: its places (places.py), where alone it reads."""
 
     NAME: Optional[str] = None
     ADVICE: Optional[str] = None
+    PLACES: Places
 
     def __init__(self, home: Home) -> None:
         self.home = home
@@ -37,6 +41,10 @@ class Source:
         # that is not mounted), in words for the player: nothing can be
         # behind it now, and the player may only need to plug a drive in.
         self.missing: List[str] = []
+
+    def folders(self, *names: str) -> List[str]:
+        """The folders of its places of those names, in this home."""
+        return self.PLACES.folders(self.home, *names)
 
     def prefixes(self) -> Iterator[Prefix]:
         """Its prefixes, as cheaply as they can be listed (there may be

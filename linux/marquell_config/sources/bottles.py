@@ -20,6 +20,7 @@ from ..wine.builds import SYSTEM, WineBuild, builds_below
 from ..wine.prefix import Prefix, prefix_inside, prefixes_in
 from ..player.language import N_
 from . import Source
+from .places import BOTTLES
 from .settings_files import read_yaml, string
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -31,17 +32,17 @@ if TYPE_CHECKING:
 
 class Bottles(Source):
     NAME = "Bottles"
+    PLACES = BOTTLES
     ADVICE = N_("Run a program once in that bottle from Bottles, so that its runner sets the prefix up, then run "
                 "this again; or install that runner again in Bottles' preferences.")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)
-        self.bases = home.data_folders("bottles") + [
-            home.join(".var", "app", "com.usebottles.bottles", "data", "bottles")]
+        self.bases = self.folders("bases")
 
     def bottle_folders(self, base: str) -> List[str]:
         folders = [os.path.join(base, "bottles")]
-        custom = string(read_yaml(os.path.join(base, "data.yml")), "custom_bottles_path")
+        custom = string(read_yaml(os.path.join(base, "data.yml"), self.problems), "custom_bottles_path")
         if custom:
             folders.insert(0, custom)
         return folders
@@ -51,17 +52,17 @@ class Bottles(Source):
             for bottles in self.bottle_folders(base):
                 for name in listdir(bottles):
                     folder = os.path.join(bottles, name)
-                    settings = read_yaml(os.path.join(folder, "bottle.yml"))
+                    settings = read_yaml(os.path.join(folder, "bottle.yml"), self.problems)
                     if not settings:
-                        moved = string(read_yaml(os.path.join(folder, "placeholder.yml")), "Path")
+                        moved = string(read_yaml(os.path.join(folder, "placeholder.yml"), self.problems), "Path")
                         if moved:
                             folder = os.path.dirname(moved) if moved.endswith("bottle.yml") else moved
-                            settings = read_yaml(os.path.join(folder, "bottle.yml"))
+                            settings = read_yaml(os.path.join(folder, "bottle.yml"), self.problems)
                     path = prefix_inside(folder)
                     if path is not None:
                         yield self._bottle(path, name, settings)
             for name, path in prefixes_in(os.path.join(base, "steam")):
-                yield self._bottle(path, name, read_yaml(os.path.join(path, "bottle.yml")))
+                yield self._bottle(path, name, read_yaml(os.path.join(path, "bottle.yml"), self.problems))
 
     def _bottle(self, path: str, name: str, settings: Dict[str, Any]) -> Prefix:
         """The bottle's prefix at path, in the folder name, with what its

@@ -8,6 +8,7 @@ from ..wine.builds import WineBuild, build_in
 from ..wine.prefix import Prefix, prefixes_in
 from ..player.language import N_
 from . import Source
+from .places import CROSSOVER
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -16,15 +17,17 @@ if TYPE_CHECKING:
 
 class CrossOver(Source):
     NAME = "CrossOver"
+    PLACES = CROSSOVER
     ADVICE = N_("Start a program once in that bottle from CrossOver, then run this again.")
 
     def prefixes(self) -> Iterator[Prefix]:
-        for name, path in prefixes_in(self.home.join(".cxoffice")):
-            yield Prefix(path, game_launcher=self.NAME, title=name)
+        for folder in self.folders("bottles"):
+            for name, path in prefixes_in(folder):
+                yield Prefix(path, game_launcher=self.NAME, title=name)
 
     def builds(self) -> Iterator[WineBuild]:
-        for folder in ("/opt/cxoffice", self.home.join("cxoffice")):
+        for folder in self.folders("builds"):
             build = build_in(folder, self.NAME, "CrossOver")
             if build is not None:
-                build.bottles = True
+                build.in_crossover_bottle = True
                 yield build

@@ -34,6 +34,7 @@ import os
 from ..player.language import N_
 from ..wine.prefix import Prefix, prefix_inside, prefixes_in
 from . import Source
+from .places import FAUGUS
 from .settings_files import load_json, mapping, read_json, string
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -42,7 +43,6 @@ if TYPE_CHECKING:
 
     from ..host import Home
 
-_FLATPAK = os.path.join(".var", "app", "io.github.Faugus.faugus-launcher")
 # Runners that are no Proton's folder name, and what they stand for.
 _RUNNERS = {"": "UMU-Latest", "Proton-CachyOS (System)": "/usr/share/steam/compatibilitytools.d/proton-cachyos-slr"}
 _NOT_WINE = ("Linux-Native", "Steam")
@@ -50,17 +50,14 @@ _NOT_WINE = ("Linux-Native", "Steam")
 
 class Faugus(Source):
     NAME = "Faugus Launcher"
+    PLACES = FAUGUS
     ADVICE = N_("Start the game once from Faugus Launcher, so that its Proton sets the prefix up, then run this "
                 "again; or install that Proton again (in Faugus Launcher's Proton Manager).")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)
-        flatpak = home.join(_FLATPAK)
         # (data folder, config folder) of each installation.
-        pairs = list(zip(home.data_folders("faugus-launcher"), home.config_folders("faugus-launcher")))
-        pairs.append((os.path.join(flatpak, "data", "faugus-launcher"), os.path.join(flatpak, "config",
-                                                                                     "faugus-launcher")))
-        self.installations: List[Tuple[str, str]] = list(dict.fromkeys(pairs))
+        self.installations: List[Tuple[str, str]] = FAUGUS.paired(home, "data", "settings")
 
     def expand(self, path: str) -> str:
         """A path as Faugus takes one (os.path.expanduser, expandvars)."""
@@ -71,17 +68,17 @@ class Faugus(Source):
         and the folder of the versions of 2025."""
         folders = []
         for _data, config in self.installations:
-            chosen = string(read_json(os.path.join(config, "config.json")), "default-prefix") or \
+            chosen = string(read_json(os.path.join(config, "config.json"), self.problems), "default-prefix") or \
                 _key_values(os.path.join(config, "config.ini")).get("default-prefix")
             if chosen:
                 folders.append(self.expand(chosen))
             folders.append(os.path.join(config, "prefixes"))
-        return list(dict.fromkeys([self.home.join("Faugus")] + folders))
+        return list(dict.fromkeys(self.folders("prefixes") + folders))
 
     def prefixes(self) -> Iterator[Prefix]:
         for data, config in self.installations:
             for games in (os.path.join(data, "games.json"), os.path.join(config, "games.json")):
-                value = load_json(games)
+                value = load_json(games, self.problems)
                 for game in value if isinstance(value, list) else ():
                     game = mapping(game)
                     found = string(game, "prefix")

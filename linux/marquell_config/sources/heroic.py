@@ -24,6 +24,7 @@ from ..wine.builds import WineBuild, builds_below
 from ..wine.prefix import Prefix, prefix_inside, prefixes_in
 from ..player.language import N_
 from . import Source
+from .places import HEROIC
 from .settings_files import load_json, mapping, read_json, string
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -35,22 +36,22 @@ if TYPE_CHECKING:
 
 class Heroic(Source):
     NAME = "Heroic"
+    PLACES = HEROIC
     ADVICE = N_("Start the game once from Heroic, so that its Wine or Proton sets the prefix up, then run this "
                 "again; or install that version again in Heroic's Wine Manager.")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)
-        self.configs = home.config_folders("heroic") + [
-            home.join(".var", "app", "com.heroicgameslauncher.hgl", "config", "heroic")]
+        self.configs = self.folders("settings")
 
     def expand(self, path: str) -> str:
         return path.replace("~", self.home.path, 1)
 
     def _defaults(self, config: str) -> Dict[str, Any]:
-        return mapping(read_json(os.path.join(config, "config.json")).get("defaultSettings"))
+        return mapping(read_json(os.path.join(config, "config.json"), self.problems).get("defaultSettings"))
 
     def prefixes(self) -> Iterator[Prefix]:
-        folders = [self.home.join("Games", "Heroic", "Prefixes")]
+        folders = self.folders("prefixes")
         for config in self.configs:
             defaults = self._defaults(config)
             shared = string(defaults, "winePrefix")
@@ -63,7 +64,7 @@ class Heroic(Source):
                 if not name.endswith(".json"):
                     continue
                 app = name[: -len(".json")]
-                settings = mapping(read_json(os.path.join(games, name)).get(app))
+                settings = mapping(read_json(os.path.join(games, name), self.problems).get(app))
                 found = string(settings, "winePrefix") or shared
                 if found is None:
                     continue
@@ -92,15 +93,16 @@ class Heroic(Source):
 
 
 def store_titles(config: str) -> Dict[str, str]:
-    """appName: title, from every store's files in Heroic's folder."""
+    """appName: title, from every store's files in Heroic's folder (which
+    name no prefix: one that cannot be read is no problem of the search)."""
     titles: Dict[str, str] = {}
-    installed = read_json(os.path.join(config, "legendaryConfig", "legendary", "installed.json"))
+    installed = read_json(os.path.join(config, "legendaryConfig", "legendary", "installed.json"), None)
     for app, entry in installed.items():
         _title(titles, app, mapping(entry).get("title"))
     for relative in (("store_cache", "gog_library.json"), ("sideload_apps", "library.json")):
-        for entry in _list(read_json(os.path.join(config, *relative)).get("games")):
+        for entry in _list(read_json(os.path.join(config, *relative), None).get("games")):
             _title(titles, mapping(entry).get("app_name"), mapping(entry).get("title"))
-    for entry in _list(load_json(os.path.join(config, "nile_config", "nile", "library.json"))):
+    for entry in _list(load_json(os.path.join(config, "nile_config", "nile", "library.json"), None)):
         product = mapping(mapping(entry).get("product"))
         _title(titles, product.get("id"), product.get("title"))
     return titles

@@ -26,6 +26,7 @@ from ..player.language import N_, _
 from ..wine.builds import SYSTEM, WineBuild, build_of_program
 from ..wine.prefix import Prefix, prefix_inside
 from . import Source
+from .places import LEGENDARY
 from .settings_files import mapping, read_json
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -48,20 +49,20 @@ _PREFIX_SETTINGS = (
 
 class Legendary(Source):
     NAME = "Legendary"
+    PLACES = LEGENDARY
     ADVICE = N_("Start the game once with Legendary (legendary launch and the game's name), so that its Wine sets "
                 "the prefix up, then run this again; or install that Wine again.")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)
-        chosen = home.env.get("LEGENDARY_CONFIG_PATH", "")
-        self.folders = [chosen] if os.path.isabs(chosen) else home.config_folders("legendary")
-        self._configs: Dict[str, Dict[str, Dict[str, str]]] = {}  # by the file's path, read once
+        self.configs = self.folders("chosen_settings") or self.folders("settings")
+        self._read_files: Dict[str, Dict[str, Dict[str, str]]] = {}  # by the file's path, read once
 
     def prefixes(self) -> Iterator[Prefix]:
-        for folder in self.folders:
+        for folder in self.configs:
             settings = self._config(os.path.join(folder, "config.ini"))
             titles = {app: str(mapping(entry).get("title") or app)
-                      for app, entry in read_json(os.path.join(folder, "installed.json")).items()}
+                      for app, entry in read_json(os.path.join(folder, "installed.json"), None).items()}
             # Games that have settings of their own but are not installed
             # (any more) may have left the settings in their prefix too.
             apps = list(titles) + [section[: -len(".env")] if section.endswith(".env") else section
@@ -81,7 +82,7 @@ class Legendary(Source):
 
     def builds(self) -> Iterator[WineBuild]:
         """The Wines that its settings name (wine_executable)."""
-        for folder in self.folders:
+        for folder in self.configs:
             for values in self._config(os.path.join(folder, "config.ini")).values():
                 wine = values.get("wine_executable", "")
                 build = build_of_program(self.home.expand(wine), self.NAME) if os.sep in wine else None
@@ -103,9 +104,9 @@ class Legendary(Source):
         value that it refuses is left out). A file that it cannot read at
         all is a problem of the search (Legendary then starts with no
         settings)."""
-        if path not in self._configs:
-            self._configs[path] = self._read_config(path)
-        return self._configs[path]
+        if path not in self._read_files:
+            self._read_files[path] = self._read_config(path)
+        return self._read_files[path]
 
     def _read_config(self, path: str) -> Dict[str, Dict[str, str]]:
         if not os.path.isfile(path):

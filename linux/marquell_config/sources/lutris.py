@@ -37,6 +37,7 @@ from ..wine.builds import WineBuild, builds_below
 from ..wine.prefix import Prefix, prefix_inside, prefixes_in
 from ..player.language import N_, _
 from . import Source
+from .places import LUTRIS
 from .settings_files import mapping, read_yaml, string
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -53,11 +54,11 @@ _UMU_VERSION = "ge-proton"
 
 
 class Installation:
-    """One Lutris: its settings folder and its data folder."""
+    """One Lutris: its settings folder (where it is there, else the data
+    folder) and its data folder."""
 
-    def __init__(self, config_home: str, data_home: str) -> None:
-        self.data = os.path.join(data_home, "lutris")
-        config = os.path.join(config_home, "lutris")
+    def __init__(self, config: str, data: str) -> None:
+        self.data = data
         self.config = config if os.path.isdir(config) else self.data
         self.settings = _lutris_conf(os.path.join(self.config, "lutris.conf"))
 
@@ -75,22 +76,19 @@ class Installation:
 
 class Lutris(Source):
     NAME = "Lutris"
+    PLACES = LUTRIS
     ADVICE = N_("Start the game once from Lutris, so that its Wine runner sets the prefix up, then run this again; "
                 "or install that runner again in Lutris (Manage runners: Wine).")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)
-        flatpak = home.join(".var", "app", "net.lutris.Lutris")
-        pairs = [(home.config, home.data), (home.join(".config"), home.join(".local", "share")),
-                 (os.path.join(flatpak, "config"), os.path.join(flatpak, "data"))]
-        self.installations = [Installation(home.expand(config), home.expand(data))
-                              for config, data in dict.fromkeys(pairs)]
+        self.installations = [Installation(config, data) for config, data in LUTRIS.paired(home, "settings", "data")]
         self._proton_folders: Optional[List[str]] = None
 
     def prefixes(self) -> Iterator[Prefix]:
         for lutris in self.installations:
-            default = string(mapping(read_yaml(os.path.join(lutris.config, "runners", "wine.yml")).get("wine")),
-                             "version")
+            runner = read_yaml(os.path.join(lutris.config, "runners", "wine.yml"), self.problems)
+            default = string(mapping(runner.get("wine")), "version")
             # umu's prefix of the games without one of their own: the
             # versions and names of the games that share it.
             shared: Dict[str, Tuple[List[str], List[str]]] = {}
@@ -120,7 +118,8 @@ class Lutris(Source):
             for games in lutris.game_folders():
                 for name in listdir(games):
                     if name.endswith(".yml"):
-                        yield name[: -len(".yml")].rsplit("-", 1)[0], read_yaml(os.path.join(games, name)), None, None
+                        settings = read_yaml(os.path.join(games, name), self.problems)
+                        yield name[: -len(".yml")].rsplit("-", 1)[0], settings, None, None
             return
         for row in rows:
             if row.get("runner") != "wine" or not row.get("installed") or not row.get("configpath"):
@@ -129,8 +128,9 @@ class Lutris(Source):
                 file = os.path.join(games, "%s.yml" % row["configpath"])
                 if os.path.isfile(file):
                     title, service = row.get("name"), row.get("service")
-                    yield (title if isinstance(title, str) and title else str(row["configpath"]), read_yaml(file),
-                           row.get("directory"), service if isinstance(service, str) and service else None)
+                    yield (title if isinstance(title, str) and title else str(row["configpath"]),
+                           read_yaml(file, self.problems), row.get("directory"),
+                           service if isinstance(service, str) and service else None)
                     break
 
     def _library(self, lutris: Installation) -> Optional[List[Dict[str, Any]]]:
@@ -193,17 +193,19 @@ class Lutris(Source):
         return any(os.path.isfile(os.path.join(folder, version, "proton")) for folder in self._proton_folders)
 
     def _umu_prefix(self, service: Optional[str]) -> str:
-        """The prefix that umu takes for a game without one of its own."""
+        """The prefix that umu takes for a game without one of its own, in
+        its ~/Games, which is Lutris's folder of games too."""
+        (games,) = self.folders("games")
         if service:
-            return self.home.join("Games", "humble" if service == "humblebundle" else service)
-        return self.home.join("Games", "umu", "umu-default")
+            return os.path.join(games, "humble" if service == "humblebundle" else service)
+        return os.path.join(games, "umu", "umu-default")
 
     def _game_roots(self) -> List[str]:
         """~/Games, and where system.yml's game_path puts new games."""
-        roots = [self.home.join("Games")]
+        roots = self.folders("games")
         for lutris in self.installations:
-            game_path = string(mapping(read_yaml(os.path.join(lutris.config, "system.yml")).get("system")),
-                               "game_path")
+            system = read_yaml(os.path.join(lutris.config, "system.yml"), self.problems)
+            game_path = string(mapping(system.get("system")), "game_path")
             if game_path:
                 roots.append(self.home.expand(game_path))
         return list(dict.fromkeys(roots))

@@ -23,6 +23,7 @@ from ..player.language import N_
 from ..wine.builds import SYSTEM, WineBuild, build_of_program
 from ..wine.prefix import Prefix, prefix_inside
 from . import Source
+from .places import MINIGALAXY
 from .settings_files import mapping, read_json, string
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -34,18 +35,18 @@ if TYPE_CHECKING:
 
 class Minigalaxy(Source):
     NAME = "Minigalaxy"
+    PLACES = MINIGALAXY
     ADVICE = N_("Start the game once from Minigalaxy, so that its Wine sets the prefix up, then run this again; or "
                 "install that Wine again (the game's properties in Minigalaxy name it).")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)
-        self.configs = home.config_folders("minigalaxy") + [
-            home.join(".var", "app", "io.github.sharkwouter.Minigalaxy", "config", "minigalaxy")]
+        self.configs = self.folders("settings")
 
     def install_folders(self) -> List[str]:
-        folders = [self.home.join("GOG Games")]
+        folders = self.folders("games")
         for config in self.configs:
-            chosen = string(read_json(os.path.join(config, "config.json")), "install_dir")
+            chosen = string(read_json(os.path.join(config, "config.json"), self.problems), "install_dir")
             if chosen:
                 folders.append(self.home.expand(chosen))
         return list(dict.fromkeys(folders))
@@ -72,7 +73,7 @@ class Minigalaxy(Source):
     def _wine(self, folder_name: str) -> str:
         """The game's custom_wine, else the wine on the PATH (SYSTEM)."""
         for config in self.configs:
-            wine = string(read_json(os.path.join(config, "games", folder_name + ".json")), "custom_wine")
+            wine = string(read_json(os.path.join(config, "games", folder_name + ".json"), None), "custom_wine")
             if wine:
                 return self.home.expand(wine)
         return SYSTEM

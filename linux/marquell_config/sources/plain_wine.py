@@ -5,28 +5,25 @@ runs them, as plain "wine" would."""
 
 from __future__ import annotations
 
-import os
-
 from ..wine.prefix import Prefix, prefix_inside, prefixes_in
 from . import Source
+from .places import PLAIN_WINE
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Iterator, List
+    from typing import Iterator
 
 
 class PlainWine(Source):
-    def default_prefix(self) -> str:
-        return self.home.join(".wine")
+    PLACES = PLAIN_WINE
 
-    def winetricks_folders(self) -> List[str]:
-        chosen = self.home.env.get("WINE_PREFIXES", "")
-        folders = [chosen] if os.path.isabs(chosen) else []
-        return list(dict.fromkeys(folders + self.home.data_folders("wineprefixes")))
+    def default_prefix(self) -> str:
+        (default,) = self.folders("default")
+        return default
 
     def prefixes(self) -> Iterator[Prefix]:
         if prefix_inside(self.default_prefix()) == self.default_prefix():
             yield Prefix(self.default_prefix())
-        for folder in self.winetricks_folders():
+        for folder in self.folders("winetricks"):
             for _, path in prefixes_in(folder):
                 yield Prefix(path)

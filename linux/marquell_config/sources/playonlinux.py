@@ -12,6 +12,7 @@ from ..wine.builds import SYSTEM, WineBuild, builds_below
 from ..wine.prefix import Prefix, prefixes_in
 from ..player.language import N_
 from . import Source
+from .places import PLAYONLINUX
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -36,12 +37,13 @@ def settings(prefix: str) -> Dict[str, str]:
 
 class PlayOnLinux(Source):
     NAME = "PlayOnLinux"
+    PLACES = PLAYONLINUX
     ADVICE = N_("Start the program once from PlayOnLinux, so that its Wine version sets the prefix up, then run "
                 "this again; or install that Wine version again in PlayOnLinux.")
 
     def __init__(self, home: Home) -> None:
         super().__init__(home)
-        self.root = home.join(".PlayOnLinux")  # whatever XDG says
+        (self.root,) = self.folders("root")  # whatever XDG says
 
     def prefixes(self) -> Iterator[Prefix]:
         for name, path in prefixes_in(os.path.join(self.root, "wineprefix")):

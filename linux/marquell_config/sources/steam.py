@@ -48,6 +48,7 @@ from ..wine.builds import WineBuild, build_in
 from ..wine.prefix import Prefix, is_prefix
 from ..player.language import N_, _, ngettext
 from . import Source
+from .places import STEAM
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -55,19 +56,6 @@ if TYPE_CHECKING:
 
     from ..formats import binary_vdf
     from ..host import Home
-
-_FLATPAK = ".var/app/com.valvesoftware.Steam"
-_INSTALLATIONS = (
-    ".steam/steam",
-    ".steam/root",
-    ".steam/debian-installation",
-    ".local/share/Steam",
-    _FLATPAK + "/.local/share/Steam",
-    _FLATPAK + "/data/Steam",
-    "snap/steam/common/.local/share/Steam",
-    ".snap/data/steam/common/.local/share/Steam",
-)
-_SYSTEM_TOOLS = ("/usr/share/steam/compatibilitytools.d", "/usr/local/share/steam/compatibilitytools.d")
 
 # Valve's Protons by the internal names that CompatToolMapping uses, and the
 # Steam apps that they are, as Steam's logs/compat_log.txt registers them
@@ -111,6 +99,7 @@ class Steam(Source):
     """The Steam installations of one home, read once."""
 
     NAME = "Steam"
+    PLACES = STEAM
     ADVICE = N_("Start the game once from Steam, so that its Proton sets the prefix up, then run this again; or "
                 "install that Proton again in Steam.")
 
@@ -124,17 +113,16 @@ class Steam(Source):
     def roots(self) -> List[str]:
         """Each Steam installation once, by its real path."""
         if self._roots is None:
-            candidates = [self.home.join(relative) for relative in _INSTALLATIONS]
-            candidates[3:3] = self.home.data_folders("Steam")[:1]
-            chosen = self.home.env.get("STEAM_DIR", "")
-            if os.path.isabs(chosen):
-                candidates.insert(0, chosen)
             seen: Dict[str, None] = {}
-            for folder in candidates:
+            for folder in self.installation_folders():
                 if steamapps_folders(folder) or os.path.isdir(os.path.join(folder, "config")):
                     seen.setdefault(os.path.realpath(folder))
             self._roots = list(seen)
         return self._roots
+
+    def installation_folders(self) -> List[str]:
+        """Where a Steam installation may be, best first."""
+        return self.folders("installations", "flatpak", "snap")
 
     def libraries(self) -> List[str]:
         """Each library once, by its real path: every installation is a
@@ -197,8 +185,8 @@ class Steam(Source):
     def _as_seen_from_here(self, root: str, path: str) -> str:
         """A library path as an installation lists it: the Flatpak's Steam
         sees its own folder as ~/.local/share/Steam."""
-        flatpak = os.path.realpath(self.home.join(_FLATPAK))
-        if root.startswith(flatpak + os.sep) and path.rstrip("/") == self.home.join(".local", "share", "Steam"):
+        if root in {os.path.realpath(folder) for folder in self.folders("flatpak")} and \
+                path.rstrip("/") == self.home.join(".local", "share", "Steam"):
             return root
         return path
 
@@ -361,12 +349,11 @@ class Steam(Source):
             yield from tools_in(tools, self.NAME)
 
     def tool_folders(self) -> List[str]:
-        roots = [self.home.join(".steam", "root")] + self.roots()
-        extra = [path for path in self.home.env.get("STEAM_EXTRA_COMPAT_TOOLS_PATHS", "").split(":")
-                 if os.path.isabs(path)]
-        data = self.home.data_folders("Steam", "compatibilitytools.d")
-        folders = [os.path.join(root, "compatibilitytools.d") for root in roots] + extra + data + list(_SYSTEM_TOOLS)
-        return list(dict.fromkeys(os.path.realpath(folder) for folder in folders))
+        """Each installation's compatibilitytools.d (where it may be: umu
+        puts Protons in XDG_DATA_HOME's, for Steam too, where no Steam is),
+        then the others."""
+        folders = [os.path.join(folder, "compatibilitytools.d") for folder in self.installation_folders()]
+        return list(dict.fromkeys(os.path.realpath(folder) for folder in folders + self.folders("tools")))
 
 
 def tools_in(tools: str, owner: str) -> Iterator[WineBuild]:

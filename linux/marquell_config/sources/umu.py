@@ -21,40 +21,31 @@ of whoever ran umu (Lutris, Heroic, the player's WINEPREFIX).
 
 from __future__ import annotations
 
-import os
-
 from ..wine.prefix import Prefix, prefixes_in
 from ..player.language import N_
 from . import Source
+from .places import UMU
 from .steam import tools_in
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Iterator, List
+    from typing import Iterator
 
     from ..wine.builds import WineBuild
 
 
 class Umu(Source):
     NAME = "umu"
+    PLACES = UMU
     ADVICE = N_("Start the game once with umu-run, or from the game launcher that runs it through umu (such as Lutris "
                 "or Heroic), so that its Proton sets the prefix up, then run this again; or install that Proton "
                 "again.")
 
-    def prefixes_folder(self) -> str:
-        return self.home.join("Games", "umu")
-
     def prefixes(self) -> Iterator[Prefix]:
-        for name, path in prefixes_in(self.prefixes_folder()):
-            yield Prefix(path, game_launcher=self.NAME, title=name)
-
-    def tool_folders(self) -> List[str]:
-        chosen = self.home.env.get("UMU_FOLDERS_PATH", "")
-        if os.path.isabs(chosen):
-            return [os.path.join(chosen, "umu", "compatibilitytools"), os.path.join(chosen, "Steam",
-                                                                                   "compatibilitytools.d")]
-        return self.home.data_folders("umu", "compatibilitytools")
+        for folder in self.folders("prefixes"):
+            for name, path in prefixes_in(folder):
+                yield Prefix(path, game_launcher=self.NAME, title=name)
 
     def builds(self) -> Iterator[WineBuild]:
-        for folder in self.tool_folders():
+        for folder in self.folders("chosen_builds") or self.folders("builds"):
             yield from tools_in(folder, self.NAME)

@@ -20,6 +20,7 @@ import os
 
 from ..wine.prefix import Prefix, prefix_inside
 from . import Source
+from .places import WINE_MENUS
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -27,9 +28,11 @@ if TYPE_CHECKING:
 
 
 class WineMenus(Source):
+    PLACES = WINE_MENUS
+
     def entries(self) -> Iterator[str]:
         """The menu builder's desktop entries, in a fixed order."""
-        for top in self.home.data_folders("applications", "wine"):
+        for top in self.folders("entries"):
             for folder, folders, names in os.walk(top):
                 folders.sort()
                 for name in sorted(names):

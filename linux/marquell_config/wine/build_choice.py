@@ -6,7 +6,8 @@ and starts in it without updating it. Where several carry it (copies of one
 build), TIE_BREAKS decides, in its order; what Proton recorded of itself in
 the prefix (proton_record), the hints of the prefix's game launcher (in the
 order its source gives them) and the order in which the catalogue lists the
-builds are the data it works on, not rules of their own.
+builds are the data it works on, not rules of their own. choose_build
+returns the decision (a BuildChoice); WHY holds the sentence that says each.
 """
 
 from __future__ import annotations
@@ -20,28 +21,110 @@ from .proton_record import record
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Callable, List, Optional, Sequence, Tuple
+    from typing import Callable, Dict, List, Optional, Sequence, Tuple, Union
 
     # The builds here of one owner (SYSTEM or a game launcher's name), or
     # of every owner for None.
     Builds = Callable[[Optional[str]], List[WineBuild]]
 
 
+# The decisions: why a build runs the prefix (or why none may).
+NEW_PREFIX = "a new prefix"
+NEVER_UPDATED_NAMED = "never updated: a build its game launcher names"
+NEVER_UPDATED_SYSTEM = "never updated: the Wine on the PATH"
+NEVER_UPDATED_ANY = "never updated: any build here"
+SET_UP_BY_ITS_OWN = "set up by one of its game launcher's own"
+SET_UP_BY_THE_SYSTEMS = "set up by one of the system's own"
+SET_UP_BY = "set up by it"
+NOT_SET_UP_NAMED = "set up by no build here, and named in WINEPREFIX"
+NOT_SET_UP_PLAIN = "set up by no build here, and plain Wine's"
+NOT_SET_UP = "set up by no build here"
+
+
 class BuildChoice:
     """The build for a prefix (None where none may run it), the prefix's
-    stamp (None for a new prefix or one without .update-timestamp), whether
-    the build updates the prefix before it runs anything there (the Wine on
-    the PATH for a prefix that another Wine set up), and why it was chosen,
-    in a sentence for the player."""
+    stamp (None for a new prefix or one without .update-timestamp), and the
+    decision: which rule chose it, among how many builds (count) and by
+    which tie-break (rule, None where there was one alone); owner, the
+    builds' owner where the prefix's own owner's were looked at first.
+    why says it in a sentence for the player (WHY)."""
 
-    def __init__(self, build: Optional[WineBuild], stamp: Optional[str], why: Text,
-                 updates_prefix: bool = False, recorded: Sequence[str] = ()) -> None:
+    def __init__(self, build: Optional[WineBuild], stamp: Optional[str], decision: str, count: int = 1,
+                 rule: Optional[Text] = None, owner: Optional[str] = None, recorded: Sequence[str] = ()) -> None:
         self.build = build
         self.stamp = stamp
-        self.why = why
-        self.updates_prefix = updates_prefix
+        self.decision = decision
+        self.count = count
+        self.rule = rule
+        self.owner = owner
         # The Proton that the prefix's own record names (proton_record).
         self.recorded = list(recorded)
+
+    @property
+    def updates_prefix(self) -> bool:
+        """Whether the build updates the prefix before it runs anything
+        there: the Wine on the PATH in a prefix that no build here set up."""
+        return self.build is not None and self.decision in (NOT_SET_UP_NAMED, NOT_SET_UP_PLAIN)
+
+    @property
+    def why(self) -> Text:
+        one, several = WHY[self.decision]
+        values: Dict[str, Union[str, int, Text]] = {"count": self.count}
+        if self.rule is not None:
+            values["rule"] = self.rule
+        if self.owner is not None:
+            values["owner"] = self.owner
+        return (one if self.rule is None or several is None else several).given(**values)
+
+
+# Each decision's sentence where one build alone was there to take, and
+# where a tie-break chose among several (None: never among several).
+WHY: Dict[str, Tuple[Text, Optional[Text]]] = {
+    NEW_PREFIX: (Text("The prefix is a new one, which the Wine on the PATH makes."), None),
+    NEVER_UPDATED_NAMED: (
+        Text("Wine never updates this prefix, and this is the one build here that its game launcher names for it."),
+        PluralText("Wine never updates this prefix, and of the %(count)d build here that its game launcher names for "
+                   "it, %(rule)s.",
+                   "Wine never updates this prefix, and of the %(count)d builds here that its game launcher names for "
+                   "it, %(rule)s.")),
+    NEVER_UPDATED_SYSTEM: (Text("Wine never updates this prefix, and its game launcher names no build here, so the "
+                                "Wine on the PATH runs it."), None),
+    NEVER_UPDATED_ANY: (
+        Text("Wine never updates this prefix, its game launcher names no build here and there is no Wine on the PATH, "
+             "so the one build here runs it."),
+        PluralText("Wine never updates this prefix, its game launcher names no build here and there is no Wine on the "
+                   "PATH; of the %(count)d build here, %(rule)s.",
+                   "Wine never updates this prefix, its game launcher names no build here and there is no Wine on the "
+                   "PATH; of the %(count)d builds here, %(rule)s.")),
+    # Where the prefix's game launcher names no build, one of that game
+    # launcher's own (the system's, for plain Wine's prefix) comes first
+    # anyway (the second tie-break): the others are not even looked at.
+    SET_UP_BY_THE_SYSTEMS: (
+        Text("It set the prefix up: it is the only one of the system's Wine builds whose wine.inf carries the "
+             "prefix's stamp, and those come first for a prefix of plain Wine, so no other was looked at."),
+        PluralText("It set the prefix up: of the %(count)d of the system's Wine builds whose wine.inf carries the "
+                   "prefix's stamp, which come first for a prefix of plain Wine, %(rule)s.",
+                   "It set the prefix up: of the %(count)d of the system's Wine builds whose wine.inf carries the "
+                   "prefix's stamp, which come first for a prefix of plain Wine, %(rule)s.")),
+    SET_UP_BY_ITS_OWN: (
+        Text("It set the prefix up: it is the only one of %(owner)s's own builds whose wine.inf carries the "
+             "prefix's stamp, and those come first, so no other was looked at."),
+        PluralText("It set the prefix up: of the %(count)d of %(owner)s's own builds whose wine.inf carries the "
+                   "prefix's stamp, which come first, %(rule)s.",
+                   "It set the prefix up: of the %(count)d of %(owner)s's own builds whose wine.inf carries the "
+                   "prefix's stamp, which come first, %(rule)s.")),
+    SET_UP_BY: (
+        Text("It set the prefix up: it is the only build here whose wine.inf carries the prefix's stamp."),
+        PluralText("It set the prefix up: of the %(count)d build here whose wine.inf carries the prefix's stamp, "
+                   "%(rule)s.",
+                   "It set the prefix up: of the %(count)d builds here whose wine.inf carries the prefix's stamp, "
+                   "%(rule)s.")),
+    NOT_SET_UP_NAMED: (Text("No build here set the prefix up, and you named the prefix in WINEPREFIX, so the Wine on "
+                            "the PATH runs it, as plain wine would."), None),
+    NOT_SET_UP_PLAIN: (Text("No build here set the prefix up, and the prefix is plain Wine's, so the Wine on the PATH "
+                            "runs it, as plain wine would."), None),
+    NOT_SET_UP: (Text("No build here set the prefix up."), None),
+}
 
 
 def matches(build: WineBuild, wanted: str) -> bool:
@@ -105,6 +188,12 @@ def best(builds: Sequence[WineBuild], prefix: Prefix,
     return candidates[0].build, Text(rule)
 
 
+def _best_of(builds: List[WineBuild], prefix: Prefix, stamp: Optional[str], decision: str, recorded: List[str],
+             owner: Optional[str] = None) -> BuildChoice:
+    found, rule = best(builds, prefix, recorded)
+    return BuildChoice(found, stamp, decision, count=len(builds), rule=rule, owner=owner, recorded=recorded)
+
+
 def choose_build(prefix: Prefix, named: bool, builds: Builds, system: Optional[WineBuild]) -> BuildChoice:
     """The build to run prefix with; build None when there is none that
     may: a game launcher's prefix that no build here set up, unless the
@@ -115,90 +204,49 @@ def choose_build(prefix: Prefix, named: bool, builds: Builds, system: Optional[W
     What Proton recorded in the prefix names builds as the game launcher's
     hints do, and before them."""
     if not prefix.exists:
-        return BuildChoice(system, None, Text("The prefix is a new one, which the Wine on the PATH makes."))
+        return BuildChoice(system, None, NEW_PREFIX)
     stamp = update_stamp(prefix.path)
     recorded = record(prefix.path)
 
-    def chosen(build: Optional[WineBuild], why: Text, updates_prefix: bool = False) -> BuildChoice:
-        return BuildChoice(build, stamp, why, updates_prefix, recorded)
-
     if stamp == "disable":
-        # Wine never updates such a prefix: the build that its game launcher
-        # (or Proton's record) names, else the Wine on the PATH.
-        names = recorded + prefix.wanted_builds
-        hinted = [build for build in builds(None) if any(matches(build, wanted) for wanted in names)] if names else []
-        found, rule = best(hinted, prefix, recorded)
-        if found is not None:
-            return chosen(found, Text(
-                "Wine never updates this prefix, and this is the one build here that its game launcher names for "
-                "it.") if rule is None else PluralText(
-                "Wine never updates this prefix, and of the %(count)d build here that its game launcher names for "
-                "it, %(rule)s.",
-                "Wine never updates this prefix, and of the %(count)d builds here that its game launcher names for "
-                "it, %(rule)s.", count=len(hinted), rule=rule))
-        if system is not None:
-            return chosen(system, Text(
-                "Wine never updates this prefix, and its game launcher names no build here, so the Wine on the PATH "
-                "runs it."))
-        everything = builds(None)
-        found, rule = best(everything, prefix, recorded)
-        return chosen(found, Text(
-            "Wine never updates this prefix, its game launcher names no build here and there is no Wine on the PATH, "
-            "so the one build here runs it.") if rule is None else PluralText(
-            "Wine never updates this prefix, its game launcher names no build here and there is no Wine on the PATH; "
-            "of the %(count)d build here, %(rule)s.",
-            "Wine never updates this prefix, its game launcher names no build here and there is no Wine on the PATH; "
-            "of the %(count)d builds here, %(rule)s.", count=len(everything), rule=rule))
+        return _never_updated(prefix, builds, system, recorded)
     if stamp:
-        if not prefix.wanted_builds and not recorded:
-            # Where nothing names a build for the prefix, one of its game
-            # launcher's own (the system's, for plain Wine's prefix) comes
-            # first anyway: the others need not even be listed.
-            owner = prefix.game_launcher or SYSTEM
-            own = [build for build in builds(owner) if build.stamp() == stamp]
-            found, rule = best(own, prefix)
-            if found is not None:
-                return chosen(found, _own_build(owner, len(own), rule))
-        stamped = [build for build in builds(None) if build.stamp() == stamp]
-        found, rule = best(stamped, prefix, recorded)
-        if found is not None:
-            return chosen(found, Text(
-                "It set the prefix up: it is the only build here whose wine.inf carries the prefix's stamp.")
-                if rule is None else PluralText(
-                "It set the prefix up: of the %(count)d build here whose wine.inf carries the prefix's stamp, "
-                "%(rule)s.",
-                "It set the prefix up: of the %(count)d builds here whose wine.inf carries the prefix's stamp, "
-                "%(rule)s.", count=len(stamped), rule=rule))
+        choice = _set_up_by(prefix, stamp, builds, recorded)
+        if choice is not None:
+            return choice
+    if named:
+        return BuildChoice(system, stamp, NOT_SET_UP_NAMED, recorded=recorded)
     # (A prefix that only the search of the home found may be a game
     # launcher's that no rule knows: it is left alone as theirs are.)
-    if (prefix.game_launcher is None and not prefix.by_home_search) or named:
-        why = Text("No build here set the prefix up, and you named the prefix in WINEPREFIX, so the Wine on the PATH "
-                   "runs it, as plain wine would.") if named else Text(
-            "No build here set the prefix up, and the prefix is plain Wine's, so the Wine on the PATH runs it, as "
-            "plain wine would.")
-        return chosen(system, why, updates_prefix=system is not None)
-    return chosen(None, Text("No build here set the prefix up."))
+    if prefix.game_launcher is None and not prefix.by_home_search:
+        return BuildChoice(system, stamp, NOT_SET_UP_PLAIN, recorded=recorded)
+    return BuildChoice(None, stamp, NOT_SET_UP, recorded=recorded)
 
 
-def _own_build(owner: str, count: int, rule: Optional[Text]) -> Text:
-    """Why one of the builds of the prefix's own owner (a game launcher's
-    name, or SYSTEM) was chosen, without the others being looked at: they
-    come after them (a tie-break of their own) where nothing names a build
-    for the prefix."""
-    if owner == SYSTEM:
-        if rule is None:
-            return Text("It set the prefix up: it is the only one of the system's Wine builds whose wine.inf carries "
-                        "the prefix's stamp, and those come first for a prefix of plain Wine, so no other was looked "
-                        "at.")
-        return PluralText("It set the prefix up: of the %(count)d of the system's Wine builds whose wine.inf carries "
-                          "the prefix's stamp, which come first for a prefix of plain Wine, %(rule)s.",
-                          "It set the prefix up: of the %(count)d of the system's Wine builds whose wine.inf carries "
-                          "the prefix's stamp, which come first for a prefix of plain Wine, %(rule)s.",
-                          count=count, rule=rule)
-    if rule is None:
-        return Text("It set the prefix up: it is the only one of %(owner)s's own builds whose wine.inf carries the "
-                    "prefix's stamp, and those come first, so no other was looked at.", owner=owner)
-    return PluralText("It set the prefix up: of the %(count)d of %(owner)s's own builds whose wine.inf carries the "
-                      "prefix's stamp, which come first, %(rule)s.",
-                      "It set the prefix up: of the %(count)d of %(owner)s's own builds whose wine.inf carries the "
-                      "prefix's stamp, which come first, %(rule)s.", count=count, owner=owner, rule=rule)
+def _never_updated(prefix: Prefix, builds: Builds, system: Optional[WineBuild], recorded: List[str]) -> BuildChoice:
+    """For a prefix that Wine never updates: the build that its game
+    launcher (or Proton's record) names, else the Wine on the PATH, else
+    any."""
+    names = recorded + prefix.wanted_builds
+    hinted = [build for build in builds(None) if any(matches(build, wanted) for wanted in names)] if names else []
+    if hinted:
+        return _best_of(hinted, prefix, "disable", NEVER_UPDATED_NAMED, recorded)
+    if system is not None:
+        return BuildChoice(system, "disable", NEVER_UPDATED_SYSTEM, recorded=recorded)
+    return _best_of(builds(None), prefix, "disable", NEVER_UPDATED_ANY, recorded)
+
+
+def _set_up_by(prefix: Prefix, stamp: str, builds: Builds, recorded: List[str]) -> Optional[BuildChoice]:
+    """The build that set the prefix up (whose wine.inf carries its stamp),
+    or None where no build here did."""
+    if not prefix.wanted_builds and not recorded:
+        # Where nothing names a build for the prefix, one of its game
+        # launcher's own (the system's, for plain Wine's prefix) comes
+        # first anyway: the others need not even be listed.
+        owner = prefix.game_launcher or SYSTEM
+        own = [build for build in builds(owner) if build.stamp() == stamp]
+        if own:
+            return _best_of(own, prefix, stamp, SET_UP_BY_THE_SYSTEMS if owner == SYSTEM else SET_UP_BY_ITS_OWN,
+                            recorded, owner=owner)
+    stamped = [build for build in builds(None) if build.stamp() == stamp]
+    return _best_of(stamped, prefix, stamp, SET_UP_BY, recorded) if stamped else None

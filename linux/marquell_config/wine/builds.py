@@ -41,8 +41,9 @@ class WineBuild:
         self.aliases = list(aliases)  # other names its owner knows it by
         self.proton = proton
         self.command = command
-        # CrossOver's wine starts programs in a bottle, named by the folder.
-        self.bottles = False
+        # Whether its wine (CrossOver's) starts programs in the CrossOver
+        # bottle that its --bottle names: the prefix's folder.
+        self.in_crossover_bottle = False
 
     def __repr__(self) -> str:
         return "WineBuild(%r, %r, %r)" % (self.owner, self.name, self.folder)
@@ -82,7 +83,7 @@ class WineBuild:
 
     def command_line(self, win64: bool, prefix: str) -> List[str]:
         """The command that starts a Windows program in prefix."""
-        if self.bottles:
+        if self.in_crossover_bottle:
             return [os.path.join(self.bin_dir, "wine"), "--bottle", os.path.basename(prefix.rstrip("/"))]
         return [self.loader(win64)]
 

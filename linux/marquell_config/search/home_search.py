@@ -30,27 +30,28 @@ from __future__ import annotations
 
 import os
 
-from . import release
+from .. import release
+from ..host import write_whole
+from ..player.language import _, ngettext
+from ..sources.places import expand
+from ..wine.prefix import Prefix
 from .home_walk import walk
-from .host import write_whole
-from .player.language import _, ngettext
-from .wine.prefix import Prefix
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import List, Set
 
+    from ..host import Home
+    from ..player.messages import Messages
     from .catalogue import Catalogue, Search
-    from .host import Home
-    from .player.messages import Messages
 
 FORMAT = b"MarquellConfig found 1"
 NAME = "found"
 # Where it looks: the home, then the drives that desktops mount for the
 # player, "$USER" their name.
 ROOTS = ("~", "/run/media/$USER", "/media/$USER")
-# Folders of the home where no prefix lives, below the data folder ($DATA)
-# or the home (~): the cache folder (XDG_CACHE_HOME's too), the desktop's
+# Folders of the home where no prefix lives, as sources/places.py writes a
+# place: the cache folder (XDG_CACHE_HOME's too), the desktop's
 # trash, Flatpak's own apps and runtimes (an app's data is in
 # ~/.var/app, which is searched), and Podman's images (whose files
 # belong to the users of its containers, and cannot be read).
@@ -85,12 +86,7 @@ def roots(home: Home) -> List[str]:
 
 
 def _pruned_in_home(home: Home) -> Set[str]:
-    folders = {home.cache}
-    for place in PRUNED_IN_HOME:
-        if place.startswith("~/"):
-            folders.add(home.join(place[2:]))
-        else:
-            folders.update(home.data_folders(place[len("$DATA/"):]))
+    folders = [home.cache] + [folder for place in PRUNED_IN_HOME for folder in expand(home, place)]
     return {os.path.realpath(folder) for folder in folders}
 
 
@@ -160,7 +156,7 @@ def search_home(catalogue: Catalogue, messages: Messages, rules: Search) -> Sear
     where = roots(home)
     messages.info(_("No game launcher's settings lead to a Wine prefix with Marquell's settings, so your home and "
                     "drives are searched for one (%(folders)s).") % {"folders": _(", ").join(where)})
-    from .player.progress import Progress
+    from ..player.progress import Progress
 
     progress = Progress(messages.tool, _("Searching your home and drives for a Wine prefix with Marquell's "
                                          "settings…"))

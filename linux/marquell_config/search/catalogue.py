@@ -8,21 +8,22 @@ from __future__ import annotations
 
 import os
 
-from .host import RealPaths
-from .player.language import _
-from .sources.plain_wine import PlainWine
-from .wine import prefix as prefixes
-from .wine.builds import SYSTEM, WineBuild, other_system_builds, system_wine
-from .wine.registry_files import RegistryFiles
+from ..host import RealPaths
+from ..player.language import _
+from ..sources.places import SOURCES
+from ..sources.plain_wine import PlainWine
+from ..wine import prefix as prefixes
+from ..wine.builds import SYSTEM, WineBuild, other_system_builds, system_wine
+from ..wine.registry_files import RegistryFiles
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, List, Optional, Sequence, Set, Tuple
 
-    from .host import Home
-    from .search_cache import SearchCache
-    from .sources import Source
-    from .wine.prefix import Prefix
+    from ..host import Home
+    from ..sources import Source
+    from ..wine.prefix import Prefix
+    from .cache import SearchCache
 
 
 class Search:
@@ -44,51 +45,16 @@ class Search:
         self.home = list(home)
 
 
-# The game launchers' sources: the module in sources/, its Source, and the
-# places whose presence means that it may hold prefixes or builds here: "~/"
-# below the home, "$DATA/" and "$CONFIG/" below the XDG data and config
-# folders (and their defaults), "$NAME" the folders that a variable names
-# (":" between several), or a folder of the system. Where none of them is
-# there, the source holds nothing, and its module is not even imported: a
-# start costs only what this home has.
-SOURCES = (
-    ("steam", "Steam", ("$STEAM_DIR", "~/.steam", "$DATA/Steam", "~/.var/app/com.valvesoftware.Steam", "~/snap/steam",
-                        "~/.snap/data/steam", "$STEAM_EXTRA_COMPAT_TOOLS_PATHS",
-                        "/usr/share/steam/compatibilitytools.d", "/usr/local/share/steam/compatibilitytools.d")),
-    ("lutris", "Lutris", ("$CONFIG/lutris", "$DATA/lutris", "~/.var/app/net.lutris.Lutris", "~/Games")),
-    ("heroic", "Heroic", ("$CONFIG/heroic", "~/.var/app/com.heroicgameslauncher.hgl", "~/Games/Heroic")),
-    ("umu", "Umu", ("~/Games/umu", "$DATA/umu", "$UMU_FOLDERS_PATH")),
-    ("bottles", "Bottles", ("$DATA/bottles", "~/.var/app/com.usebottles.bottles")),
-    ("playonlinux", "PlayOnLinux", ("~/.PlayOnLinux",)),
-    ("crossover", "CrossOver", ("~/.cxoffice", "~/cxoffice", "/opt/cxoffice")),
-    ("faugus", "Faugus", ("$DATA/faugus-launcher", "$CONFIG/faugus-launcher", "~/Faugus",
-                          "~/.var/app/io.github.Faugus.faugus-launcher")),
-    ("legendary", "Legendary", ("$LEGENDARY_CONFIG_PATH", "$CONFIG/legendary")),
-    ("minigalaxy", "Minigalaxy", ("$CONFIG/minigalaxy", "~/GOG Games", "~/.var/app/io.github.sharkwouter.Minigalaxy")),
-    ("wine_menus", "WineMenus", ("$DATA/applications/wine",)),
-)
-
-
-def places(home: Home, place: str) -> List[str]:
-    """The folders that one place of SOURCES means in this home."""
-    if place.startswith("~/"):
-        return [home.join(place[2:])]
-    if place.startswith(("$DATA/", "$CONFIG/")):
-        kind, rest = place[1:].split("/", 1)
-        base, default = (home.data, (".local", "share")) if kind == "DATA" else (home.config, (".config",))
-        return [os.path.join(base, rest), home.join(*default + (rest,))]
-    if place.startswith("$"):
-        return [folder for folder in home.env.get(place[1:], "").split(":") if os.path.isabs(folder)]
-    return [place]
-
-
 def present_sources(home: Home) -> List[Source]:
-    """The sources of the game launchers that may hold something here."""
+    """The sources of the game launchers (and Wine's menu entries) that may
+    hold something here: those of which one place (sources/places.py) is
+    there. The others' modules are not even imported: a start costs only
+    what this home has."""
     found = []
-    for module, name, where in SOURCES:
-        if any(os.path.exists(folder) for place in where for folder in places(home, place)):
-            imported = __import__("sources." + module, globals(), None, [name], 1)
-            found.append(getattr(imported, name)(home))
+    for places in SOURCES:
+        if places.present(home):
+            imported = __import__("sources." + places.module, globals(), None, [places.source], 2)
+            found.append(getattr(imported, places.source)(home))
     return found
 
 
@@ -154,7 +120,7 @@ class Catalogue:
         trace in its size, time or inode), the search is made again
         without the cache."""
         if self._search is None:
-            from .search_cache import SearchCache
+            from .cache import SearchCache
 
             cache = SearchCache.of(self.home)
             found, taken, unsearched = self._searched(cache)
@@ -174,9 +140,8 @@ class Catalogue:
         registry could not be read, in words for the player. Each prefix is
         looked up in the cache by its path as found; only those that the
         cache does not know as they are, and those that hold the settings,
-        by their real path too (in a library of thousands, the real path of
-        each would cost a second start more than the rest of its search),
-        and each real prefix is read once."""
+        by their real path too (a library may hold thousands), and each real
+        prefix is read once."""
         holders: Dict[str, List[Tuple[Source, Prefix]]] = {}
         taken_paths = set()
         unsearched = []
@@ -216,7 +181,7 @@ class Catalogue:
         settings, with the prefixes whose registry could not be read, in
         words for the player; taken from the search's cache as the search
         takes them, and kept there."""
-        from .search_cache import SearchCache
+        from .cache import SearchCache
 
         cache = self._cache or SearchCache.of(self.home)
         found, unsearched = [], []
@@ -243,12 +208,6 @@ class Catalogue:
         for source in self.sources:
             places.update(os.path.realpath(folder) for folder in source.searched())
         return places
-
-    def marquell_prefixes(self) -> List[Prefix]:
-        return self.search().prefixes
-
-    def problems(self) -> List[str]:
-        return self.search().problems
 
     def about(self, path: str) -> Prefix:
         """What is known of the prefix at path: the game launcher that

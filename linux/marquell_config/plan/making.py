@@ -6,40 +6,58 @@ from __future__ import annotations
 
 import os
 
-from . import release
-from .player.commands import quote, with_prefix
-from .player.language import _, sentences
-from .player.messages import Cancelled
-from .player.refusals import Refusal, no_wine
-from .wine.build_choice import BuildChoice, choose_build
-from .wine.drives import drive_folders, scratch_folder, startable_from
-from .wine.prefix import Prefix, architecture, prefix_inside, unusable
+from .. import release
+from ..player.commands import quote, with_prefix
+from ..player.language import _, sentences
+from ..player.messages import Cancelled
+from ..wine.build_choice import BuildChoice, choose_build
+from ..wine.drives import drive_folders, scratch_folder, startable_from
+from ..wine.prefix import Prefix, architecture, prefix_inside, unusable
+from .refusals import Refusal, no_wine
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, List, Optional, Tuple, Union
 
-    from .catalogue import Catalogue
-    from .player.messages import Messages
-    from .wine.builds import WineBuild
-    from .wine.registry_files import RegistryFiles
+    from ..player.messages import Messages
+    from ..search.catalogue import Catalogue
+    from ..wine.builds import WineBuild
+    from ..wine.registry_files import RegistryFiles
+
+
+class Program:
+    """The program that opens the dialog: win64, whether it is the 64-bit
+    one; path, where the release holds it; copy_to, where it is copied to
+    first, in a prefix whose drives do not hold the release's folder (Wine
+    starts programs only from them), or from a folder whose name Windows
+    does not allow, or None; desktop, the size of the Wine virtual desktop
+    that it is shown in (MARQUELL_VIRTUAL_DESKTOP), or None."""
+
+    def __init__(self, win64: bool, path: str, copy_to: Optional[str], desktop: Optional[str]) -> None:
+        self.win64 = win64
+        self.path = path
+        self.copy_to = copy_to
+        self.desktop = desktop
+
+    def arguments(self) -> List[str]:
+        """What follows the command that starts Windows programs in the
+        prefix."""
+        shown_in = ["explorer", "/desktop=MarquellConfig,%s" % self.desktop] if self.desktop else []
+        return shown_in + [self.copy_to or self.path]
 
 
 class Plan:
-    """prefix: the prefix, with what is known of its game launcher, and
-    found_as, how it was found (for the player).
+    """prefix: the prefix, with what is known of its game launcher;
+    found_as, how it was found (for the player); files, its registry
+    files, as this start has read them.
     choice: the Wine build that runs it and why (its build, the prefix's
     stamp, whether the build updates the prefix first: the Wine on the PATH
     in a prefix that another Wine set up).
-    win64: whether the 64-bit program runs; program, its path.
-    copy_to: where the program is copied to first, in a prefix whose drives
-    do not hold the release's folder (Wine starts programs only from them),
-    or from a folder whose name Windows does not allow, or None; scratch,
-    where the preparation's files go when the prefix's drives do not hold
-    the temporary folders.
+    program: the program that opens the dialog (Program).
+    scratch: where the preparation's files go when the prefix's drives do
+    not hold the temporary folders, or None.
     wine: the command that starts Windows programs in the prefix; command,
-    the whole command that opens the dialog. files: the prefix's registry
-    files, as this start has read them.
+    the whole command that opens the dialog.
 
     Printed, it is the lines of a dry run, "key: value" each, for scripts
     too: prefix, program, copied to, wine (these first, as they always
@@ -49,27 +67,24 @@ class Plan:
     order, what Proton recorded of itself in the prefix, why it was chosen,
     and whether it updates the prefix."""
 
-    def __init__(self, prefix: Prefix, found_as: str, choice: BuildChoice, win64: bool, program: str,
-                 copy_to: Optional[str], scratch: Optional[str], wine: List[str], command: List[str],
-                 files: RegistryFiles) -> None:
+    def __init__(self, prefix: Prefix, found_as: str, files: RegistryFiles, choice: BuildChoice, program: Program,
+                 scratch: Optional[str]) -> None:
         assert choice.build is not None
         self.prefix = prefix
         self.found_as = found_as
+        self.files = files
         self.choice = choice
         self.build: WineBuild = choice.build
         self.updates_prefix = choice.updates_prefix
-        self.win64 = win64
         self.program = program
-        self.copy_to = copy_to
         self.scratch = scratch
-        self.wine = wine
-        self.command = command
-        self.files = files
+        self.wine = self.build.command_line(program.win64, prefix.path)
+        self.command = self.wine + program.arguments()
 
     def __str__(self) -> str:
-        lines = ["prefix: %s" % self.prefix.path, "program: %s" % self.program]
-        if self.copy_to:
-            lines.append("copied to: %s" % self.copy_to)
+        lines = ["prefix: %s" % self.prefix.path, "program: %s" % self.program.path]
+        if self.program.copy_to:
+            lines.append("copied to: %s" % self.program.copy_to)
         lines.append("wine: %s" % " ".join(quote(word) for word in self.wine))
         hints = self.prefix.wanted_builds
         lines += [
@@ -128,7 +143,7 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
     by the rules of the game launchers, else by searching the home."""
     search = catalogue.search()
     if not search.prefixes:
-        from .home_search import search_home  # only where the rules found none
+        from ..search.home_search import search_home  # only where the rules found none
 
         search = search_home(catalogue, messages, search)
     if not search.prefixes:
@@ -254,21 +269,13 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
     if choice.build is None:
         return Refusal(no_wine(prefix, choice.stamp, catalogue.system_wine(), launcher,
                                catalogue.advice(prefix)))
-    build = choice.build
-
-    win64 = _win64(prefix, files, build, env, messages)
-    name = "MarquellConfig-x64.exe" if win64 else "MarquellConfig-x86.exe"
-    program = os.path.join(release.FOLDER, name)
+    win64 = _win64(prefix, files, choice.build, env, messages)
+    path = os.path.join(release.FOLDER, "MarquellConfig-x64.exe" if win64 else "MarquellConfig-x86.exe")
     copy_to = scratch = None
     drives = drive_folders(prefix.path)
-    if not startable_from(prefix.path, program, drives):
-        copy_to = os.path.join(scratch_folder(prefix.path), "MarquellConfig", name)
+    if not startable_from(prefix.path, path, drives):
+        copy_to = os.path.join(scratch_folder(prefix.path), "MarquellConfig", os.path.basename(path))
     if not startable_from(prefix.path, env.get("TMPDIR") or "/tmp", drives):
         scratch = scratch_folder(prefix.path)
-    wine = build.command_line(win64, prefix.path)
-    command = list(wine)
-    desktop = env.get("MARQUELL_VIRTUAL_DESKTOP")
-    if desktop:
-        command += ["explorer", "/desktop=MarquellConfig,%s" % desktop]
-    command.append(copy_to or program)
-    return Plan(prefix, found_as, choice, win64, program, copy_to, scratch, wine, command, files)
+    program = Program(win64, path, copy_to, env.get("MARQUELL_VIRTUAL_DESKTOP") or None)
+    return Plan(prefix, found_as, files, choice, program, scratch)

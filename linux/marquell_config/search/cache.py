@@ -35,15 +35,15 @@ from __future__ import annotations
 import os
 import time
 
-from . import release
-from .host import write_whole
+from .. import release
+from ..host import write_whole
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Callable, Dict, List, Tuple
 
-    from .host import Home
-    from .wine.registry_files import RegistryFiles
+    from ..host import Home
+    from ..wine.registry_files import RegistryFiles
 
     # A file's identity (b"size mtime_ns inode") and whether it holds the key.
     Entry = Tuple[bytes, bool]

@@ -1,6 +1,9 @@
-"""Which Wine build the launcher runs a prefix with: the one whose wine.inf
-carries the prefix's time stamp, found where Steam and the launchers keep
-their builds."""
+"""Where the launcher finds the Wine builds, and how it runs one: every
+place of the lists of builds (Steam's compatibility tools where Steam
+reads them, the Protons of umu's folders, each game launcher's folders of
+builds, WineHQ's packages), each the only way to the build that set up the
+prefix, and a Proton with its own programs, libraries and
+synchronisation."""
 
 import os
 
@@ -8,66 +11,14 @@ import pytest
 
 import homes
 import players
-import sealed
-from marquell_config.wine.build_choice import choose_build
-from marquell_config.wine.prefix import Prefix, update_stamp
-
-
-def choose(home, prefix, named=False, path=None):
-    """The build chosen for prefix in home, on a machine whose PATH is path
-    (by default one with this machine's Wine)."""
-    catalogue = homes.catalogue(home, path or sealed.Machine(os.path.join(str(home), ".machine")).has("wine").path)
-    return choose_build(prefix, named, catalogue.builds, catalogue.system_wine())
-
-
-def found_and_chosen(home, **env):
-    """The one prefix with Marquell's settings that the home's search finds,
-    and the build chosen for it."""
-    catalogue = homes.catalogue(home, **env)
-    (prefix,) = catalogue.marquell_prefixes()
-    return prefix, choose_build(prefix, False, catalogue.builds, catalogue.system_wine())
-
-
-def builds_home(tmp_path):
-    """A home with a Proton of Steam's, a Proton in compatibilitytools.d,
-    Lutris, Heroic, Bottles and PlayOnLinux builds, each with its own stamp."""
-    home = str(tmp_path)
-    record = str(tmp_path / "calls")
-    steam = homes.SteamHome(home)
-    steam.add_proton("Proton 8.0", 1600000001, record)
-    steam.add_proton("GE-Proton8-25", 1600000002, record, tool=True)
-    homes.lutris_runner(home, "lutris-GE-Proton8-26-x86_64", 1600000003, record)
-    homes.fake_build(os.path.join(home, ".config", "heroic", "tools", "wine", "Wine-GE-Proton8-26"), 1600000004, record)
-    homes.fake_build(os.path.join(home, ".local", "share", "bottles", "runners", "soda-7.0-9"), 1600000005, record)
-    homes.fake_build(os.path.join(home, ".PlayOnLinux", "wine", "linux-amd64", "8.0"), 1600000006, record)
-    return steam
-
-
-@pytest.mark.parametrize("stamp, owner, name", [
-    ("1600000001", "Steam", "Proton 8.0"),
-    ("1600000002", "Steam", "GE-Proton8-25"),
-    ("1600000003", "Lutris", "lutris-GE-Proton8-26-x86_64"),
-    ("1600000004", "Heroic", "Wine-GE-Proton8-26"),
-    ("1600000005", "Bottles", "soda-7.0-9"),
-    ("1600000006", "PlayOnLinux", "8.0"),
-])
-def test_the_build_with_the_prefixs_stamp_runs_it(tmp_path, sketch, stamp, owner, name):
-    builds_home(tmp_path)
-    prefix = sketch(str(tmp_path / "prefix"))
-    homes.stamp_prefix(prefix, stamp)
-    choice = wine_for_managed(tmp_path, prefix, "Lutris")
-    assert (choice.build.owner, choice.build.name, choice.updates_prefix) == (owner, name, False)
-
-
-def wine_for_managed(home, path, game_launcher, wanted=()):
-    return choose(home, Prefix(path, game_launcher=game_launcher, wanted_builds=list(wanted)))
+from marquell_config.wine.prefix import Prefix
 
 
 def test_a_proton_runs_with_its_own_files_libraries_and_synchronisation(tmp_path, sketch):
-    builds_home(tmp_path)
+    homes.with_builds_of_every_kind(tmp_path)
     prefix = sketch(str(tmp_path / "prefix"))
     homes.stamp_prefix(prefix, "1600000001")
-    build = wine_for_managed(tmp_path, prefix, "Steam").build
+    build = homes.chosen_build(tmp_path, Prefix(prefix, game_launcher="Steam")).build
     files = os.path.join(str(tmp_path), ".local", "share", "Steam", "steamapps", "common", "Proton 8.0", "files")
     assert build.command_line(True, prefix) == [os.path.join(files, "bin", "wine64")]
     env = build.environment({"PATH": "/usr/bin", "LD_LIBRARY_PATH": "/host", "WINEDLLPATH": "/other"}, prefix)
@@ -75,65 +26,6 @@ def test_a_proton_runs_with_its_own_files_libraries_and_synchronisation(tmp_path
     assert env["LD_LIBRARY_PATH"] == ":".join([os.path.join(files, "lib64"), os.path.join(files, "lib"), "/host"])
     assert env["WINEDLLPATH"] == ":".join([os.path.join(files, "lib64", "wine"), os.path.join(files, "lib", "wine")])
     assert (env["WINEESYNC"], env["WINEFSYNC"]) == ("1", "1")
-
-
-def test_among_copies_of_one_build_the_one_its_launcher_names_is_taken(tmp_path, sketch):
-    builds_home(tmp_path)
-    record = str(tmp_path / "calls")
-    homes.lutris_runner(str(tmp_path), "copy-of-soda", 1600000005, record)
-    prefix = sketch(str(tmp_path / "prefix"))
-    homes.stamp_prefix(prefix, "1600000005")
-    assert wine_for_managed(tmp_path, prefix, "Bottles").build.name == "soda-7.0-9"  # its launcher's own
-    assert wine_for_managed(tmp_path, prefix, "Bottles", ["copy-of-soda"]).build.name == "copy-of-soda"
-
-
-@pytest.mark.parametrize("game_launcher, named, runs", [
-    (None, False, "system"),  # ~/.wine after the system's Wine was upgraded
-    ("Steam", True, "system"),  # named in WINEPREFIX: as plain wine would
-    ("Steam", False, None),  # a launcher's prefix that no build here set up
-])
-def test_a_prefix_that_no_build_here_set_up(tmp_path, sketch, game_launcher, named, runs):
-    builds_home(tmp_path)
-    prefix = sketch(str(tmp_path / "prefix"))
-    homes.stamp_prefix(prefix, "1234567890\n")
-    choice = choose(tmp_path, Prefix(prefix, game_launcher=game_launcher), named=named)
-    assert (choice.build.owner if choice.build else None) == runs
-    assert choice.updates_prefix is (runs is not None)
-
-
-@pytest.mark.parametrize("content, stamp", [
-    ("disable\n", "disable"),
-    ("disabled", "disable"),
-    (" disable", "0"),  # Wine reads "disable" only at the start
-    ("1600000003", "1600000003"),  # as Proton writes it, without a line break
-    ("  1600000003 trailing\n", "1600000003"),
-    ("", "0"),
-])
-def test_the_stamp_is_read_as_wine_reads_it(tmp_path, content, stamp):
-    homes.stamp_prefix(str(tmp_path), content)
-    assert update_stamp(str(tmp_path)) == stamp
-
-
-def test_a_prefix_that_wine_never_updates_runs_with_the_build_its_launcher_names(tmp_path, sketch):
-    builds_home(tmp_path)
-    prefix = sketch(str(tmp_path / "prefix"))
-    homes.stamp_prefix(prefix, "disabled\n")
-    assert wine_for_managed(tmp_path, prefix, "Lutris", ["lutris-GE-Proton8-26-x86_64"]).build.owner == "Lutris"
-    assert wine_for_managed(tmp_path, prefix, None).build.owner == "system"
-
-
-def test_without_wine_on_the_path_a_prefix_with_a_known_stamp_still_runs(tmp_path, sketch):
-    builds_home(tmp_path)
-    prefix = sketch(str(tmp_path / "prefix"))
-    homes.stamp_prefix(prefix, "1600000001")
-    choice = choose(tmp_path, Prefix(prefix, game_launcher="Steam"), path=str(tmp_path / "empty-bin"))
-    assert choice.build.name == "Proton 8.0"
-
-
-def test_the_systems_wine_runs_a_prefix_it_set_up(tmp_path, sketch):
-    builds_home(tmp_path)
-    prefix = sketch(str(tmp_path / ".wine"))  # made by this machine's Wine
-    assert choose(tmp_path, Prefix(prefix)).build.owner == "system"
 
 
 @pytest.mark.parametrize("place", [
@@ -169,7 +61,7 @@ def test_steams_compatibility_tools_are_found_where_steam_reads_them(tmp_path, s
                               record)
     pfx = steam.add_game(480, "Spacewar", sketch)
     homes.stamp_prefix(pfx, "1700000001")
-    _, choice = found_and_chosen(home, **env)
+    _, choice = homes.found_and_chosen(home, **env)
     assert choice.build is not None and (choice.build.owner, choice.build.folder) == ("Steam", tool)
 
 
@@ -192,59 +84,9 @@ def test_a_proton_outside_steams_installation_is_found_without_steam_installed(t
     tool = homes.add_tool(tools, "UMU-Proton-9.0", 1700000002, str(tmp_path / "calls"))
     prefix = sketch(str(home / ".wine"))
     homes.stamp_prefix(prefix, "1700000002")
-    _, choice = found_and_chosen(home, **env)
+    _, choice = homes.found_and_chosen(home, **env)
     owner = "Steam" if place == "STEAM_EXTRA_COMPAT_TOOLS_PATHS" else "umu"
     assert choice.build is not None and (choice.build.owner, choice.build.folder) == (owner, tool)
-
-
-@pytest.mark.parametrize("mapping, config_info, runs", [
-    ({480: "GE-Proton9-20-copy"}, None, "copy"),  # the game's own mapping, by the tool's internal name
-    ({0: "GE-Proton9-20-copy"}, None, "copy"),  # the default for every game
-    ({480: "proton_9", 0: "GE-Proton9-20-copy"}, None, "valve"),  # a Valve Proton, by its app
-    ({480: "GE-Proton9-20-copy"}, "valve", "valve"),  # the one that set the prefix up comes first
-    # Nothing names one that is here: Steam's own Proton, installed as its
-    # app, before the tools of others.
-    ({}, None, "valve"),
-    ({480: "GE-Proton7-1"}, None, "valve"),
-])
-def test_among_copies_of_a_proton_the_one_steam_runs_the_game_with_is_taken(tmp_path, sketch, mapping, config_info,
-                                                                          runs):
-    steam = homes.SteamHome(str(tmp_path))
-    record = str(tmp_path / "calls")
-    tools = os.path.join(steam.root, "compatibilitytools.d")
-    folders = {"first": homes.add_tool(tools, "GE-Proton9-20", 1700000001, record),
-               "copy": homes.add_tool(tools, "GE-Proton9-20 (2)", 1700000001, record, internal="GE-Proton9-20-copy"),
-               "valve": steam.add_proton("Proton 9.0", 1700000001, record, app=2805730)}
-    pfx = steam.add_game(480, "Spacewar", sketch, proton=folders[config_info] if config_info else None)
-    homes.stamp_prefix(pfx, "1700000001")
-    steam.map_tools(mapping)
-    build = found_and_chosen(tmp_path)[1].build
-    assert build.folder == folders[runs]
-
-
-def test_a_stamp_is_the_whole_seconds_of_a_wine_inf_dated_to_a_fraction(tmp_path, sketch):
-    builds_home(tmp_path)
-    inf = os.path.join(str(tmp_path), ".local", "share", "lutris", "runners", "wine", "lutris-GE-Proton8-26-x86_64",
-                       "share", "wine", "wine.inf")
-    os.utime(inf, ns=(1600000003_999999999, 1600000003_999999999))  # as a copy that keeps nanoseconds leaves it
-    prefix = sketch(str(tmp_path / "prefix"))
-    homes.stamp_prefix(prefix, "1600000003")
-    assert wine_for_managed(tmp_path, prefix, "Lutris").build.name == "lutris-GE-Proton8-26-x86_64"
-
-
-def test_a_prefix_found_by_two_routes_keeps_the_build_that_one_names(tmp_path, sketch):
-    """A winetricks prefix linked to a Lutris game's: Lutris names its runner."""
-    record = str(tmp_path / "calls")
-    homes.lutris_runner(str(tmp_path), "wine-ge-8-26", 1600000003, record)
-    homes.lutris_runner(str(tmp_path), "wine-ge-8-26-copy", 1600000003, record)
-    prefix = sketch(str(tmp_path / "Games" / "marquell-prefix"))
-    homes.stamp_prefix(prefix, "1600000003")
-    os.makedirs(str(tmp_path / ".local" / "share" / "wineprefixes"))
-    os.symlink(prefix, str(tmp_path / ".local" / "share" / "wineprefixes" / "marquell"))
-    homes.lutris_game(str(tmp_path), "marquell", prefix, version="wine-ge-8-26-copy")
-    found, choice = found_and_chosen(tmp_path)
-    assert (found.game_launcher, found.wanted_builds) == ("Lutris", ["wine-ge-8-26-copy"])
-    assert choice.build.name == "wine-ge-8-26-copy"
 
 
 # --- Every place of the lists of builds -------------------------------------

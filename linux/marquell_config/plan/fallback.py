@@ -17,16 +17,16 @@ them, which no game reads.
 
 from __future__ import annotations
 
-from .player.commands import with_prefix
-from .player.language import _, sentences
-from .player.refusals import Refusal
-from .wine.prefix import Prefix
+from ..player.commands import with_prefix
+from ..player.language import _, sentences
+from ..wine.prefix import Prefix
+from .refusals import Refusal
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import List, Tuple, Union
 
-    from .player.messages import Messages
+    from ..player.messages import Messages
 
 # What a new prefix of this machine's Wine 8 takes on disk, in gigabytes.
 NEW_PREFIX_GB = 1.3

@@ -4,8 +4,8 @@ prefix."""
 
 from __future__ import annotations
 
-from .commands import with_prefix
-from .language import _, sentences
+from ..player.commands import with_prefix
+from ..player.language import _, sentences
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:

@@ -3,14 +3,14 @@ the dialog and for the preparation of its prefix alike."""
 
 from __future__ import annotations
 
-from ..japanese_text import code_page
+from . import code_page
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
     from typing import Dict, Optional, Tuple
 
-    from .builds import WineBuild
-    from .prefix import Prefix
+    from ..wine.builds import WineBuild
+    from ..wine.prefix import Prefix
 
 
 def wine_environment(build: WineBuild, prefix: Prefix, env: Dict[str, str]) -> Tuple[Dict[str, str], Optional[str]]:
