@@ -53,7 +53,10 @@ start_test_session() {
 
 stop_test_session() {
     if [ -n "${MARQUELL_TEST_PREFIX:-}" ]; then
+        # Its Wine ends before its prefix goes: the server first, then
+        # every program of Wine's there with it.
         WINEPREFIX=$MARQUELL_TEST_PREFIX wineserver -k 2>/dev/null || true
+        WINEPREFIX=$MARQUELL_TEST_PREFIX timeout 60 wineserver -w 2>/dev/null || true
     fi
     stop_virtual_display
     [ -n "${TEST_SESSION_DIR:-}" ] && rm -rf "$TEST_SESSION_DIR"

@@ -23,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "linux"))
 sys.path.insert(0, HERE)
 
+import displays  # noqa: E402
 import sealed  # noqa: E402
 import wine_tools  # noqa: E402
 from templates import Templates  # noqa: E402
@@ -43,10 +44,31 @@ def shared_folder(tmp_path_factory):
 @pytest.fixture(scope="session", autouse=True)
 def sealed_machines(tmp_path_factory):
     """The run's locales and bare machine (sealed.py); at the end, no start
-    may have reached this machine's own dialog tools."""
+    may have reached this machine's own dialog tools, and no Wine of the
+    run's cases may still run (what does is ended)."""
     sealed.seal(str(shared_folder(tmp_path_factory)), str(tmp_path_factory.getbasetemp()))
     yield
     assert sealed.tripped() == [], "a start reached this machine's PATH: %s" % sealed.tripped()
+    left = wine_tools.end_every_wine_in([tmp_path_factory.getbasetemp()])
+    assert left == {}, "Wine still ran in the run's prefixes at its end, and was ended: %s" % left
+
+
+# Folders of the case's own outside its tmp_path (nobodys_place's), whose
+# prefixes' Wine ends with the case too.
+_case_folders = []
+
+
+@pytest.fixture(autouse=True)
+def wine_ends_with_the_case(tmp_path):
+    """After the case and its fixtures, no Wine may run in its prefixes:
+    each prefix's fixture ends the Wine it started there, whatever the
+    case's outcome. What still runs is ended, and fails the case."""
+    yield
+    folders, _case_folders[:] = [str(tmp_path)] + _case_folders, []
+    left = wine_tools.end_every_wine_in(folders)
+    if left:
+        pytest.fail("Wine still ran in the case's prefixes after it, and was ended: %s" % "; ".join(
+            "%s: %s" % (prefix, ", ".join(command for _, command in processes)) for prefix, processes in left.items()))
 
 
 @pytest.fixture
@@ -62,6 +84,7 @@ def templates(tmp_path_factory):
     the workers that run them side by side)."""
     templates = Templates(str(shared_folder(tmp_path_factory) / "wine-templates"))
     yield templates
+    templates.stop()
     # The cases' copies share the templates' large files: none may change.
     assert templates.changed_since_made() == []
 
@@ -109,6 +132,25 @@ def prefix_copy(templates, tmp_path):
     for prefix in made:
         wine_tools.stop(prefix)
         shutil.rmtree(prefix, ignore_errors=True)
+
+
+@pytest.fixture
+def unserved_display():
+    """The number of a display that nothing serves, held by the case for
+    its length (displays.Held): a connection there is refused at once."""
+    held = displays.Held()
+    yield held.number
+    held.close()
+
+
+@pytest.fixture
+def silent_display():
+    """The number of a display whose host takes no connection and never
+    answers, held by the case (displays.Held): reached on TCP
+    (127.0.0.1:N)."""
+    held = displays.Held(silent=True)
+    yield held.number
+    held.close()
 
 
 @pytest.fixture
@@ -161,6 +203,7 @@ def nobodys_place(release):
     """A folder that the user the case runs as can use: its own when not
     root, else nobody's (with a copy of the release that nobody can read)."""
     folder = tempfile.mkdtemp(prefix="marquell-unreadable.")
+    _case_folders.append(folder)
     os.chmod(folder, 0o755)
     copy = os.path.join(folder, "release")
     shutil.copytree(release, copy)

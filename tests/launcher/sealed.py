@@ -23,6 +23,14 @@ What the launcher sees of a Machine is only what the case says it has:
   noexec), machine.system_folder(path, source) shows source there to the
   launcher alone, in a mount namespace of its start's own (an overlay over
   the real folder above it, which stays as it is).
+- Its folder for temporary files: TMPDIR, the run's own (that anyone may
+  write, as /tmp), where the launcher makes its scratch folders, so that
+  no other program on this machine that clears /tmp (another release's
+  launcher clearing what it takes for dead starts' scratch folders, say)
+  takes them away mid-start. Wine keeps its servers' sockets there too
+  (Debian's, in TMPDIR/wine-XXXXXX): the tests' own Wine tools
+  (wine_tools.py) are given the same, and so reach the server that a start
+  left, and the other way round.
 - Its environment: HOME, the player's USER (PLAYER, whose folders of
   drives, /run/media/player and /media/player, no machine has unless the
   case shows them) and the display (DISPLAY, XAUTHORITY: the run's virtual
@@ -74,6 +82,9 @@ def seal(shared, own):
     """Makes the run's locales in shared (once for every worker of the run)
     and this worker's bare machine in own, and lays the tripwires."""
     _state["locales"] = _made_locales(os.path.join(shared, "locales"))
+    _state["temporary"] = os.path.join(shared, "tmp")
+    os.makedirs(_state["temporary"], exist_ok=True)
+    os.chmod(_state["temporary"], 0o1777)  # for a start as another user too
     _state["fonts"] = machines.fontconfig(shared, "installed")
     _state["this_path"] = os.environ.get("PATH", os.defpath)
     _state["bare"] = Machine(os.path.join(own, "bare-machine"))
@@ -99,6 +110,11 @@ def locales():
 def fonts():
     """The fontconfig file of the machines' fonts, for FONTCONFIG_FILE."""
     return _state["fonts"]
+
+
+def temporary():
+    """The machines' folder for temporary files, for TMPDIR."""
+    return _state["temporary"]
 
 
 def bare():
@@ -258,7 +274,7 @@ class Machine:
         env = {name: os.environ[name] for name in _KEPT if name in os.environ}
         env.update(DEFAULT_LOCALE)
         env.update(HOME=str(home), USER=PLAYER, PATH=self.path, LOCPATH=locales(), FONTCONFIG_FILE=fonts(),
-                   MARQUELL_MESSAGES="terminal", WINEDEBUG="-all")
+                   MARQUELL_MESSAGES="terminal", WINEDEBUG="-all", TMPDIR=temporary())
         if self.desktop is not NO_DESKTOP:
             env["XDG_CURRENT_DESKTOP"] = self.desktop
         for name, value in extra.items():
@@ -285,11 +301,12 @@ def _need_mount_namespaces():
 
 
 def of_the_machines(env):
-    """env with the machines' locale and fonts instead of this machine's
-    (for Wine's own tools that make and read the tests' prefixes, whose
-    regional settings and fonts follow them)."""
+    """env with the machines' locale, fonts and folder for temporary files
+    instead of this machine's (for Wine's own tools that make and read the
+    tests' prefixes, whose regional settings and fonts follow them, and
+    which reach the wineservers that the machines' starts leave)."""
     env = {name: value for name, value in env.items() if name not in _LOCALE_VARIABLES}
     env.update(DEFAULT_LOCALE)
     if "locales" in _state:
-        env.update(LOCPATH=locales(), FONTCONFIG_FILE=fonts())
+        env.update(LOCPATH=locales(), FONTCONFIG_FILE=fonts(), TMPDIR=temporary())
     return env

@@ -114,10 +114,24 @@ class Templates:
             fcntl.flock(lock, fcntl.LOCK_EX)
             if not os.path.exists(os.path.join(path, MADE)):
                 shutil.rmtree(path, ignore_errors=True)
-                KINDS[kind](self, path)
-                wine_tools.stop(path)  # its registry files on disk, nothing running
+                try:
+                    KINDS[kind](self, path)
+                finally:
+                    # Its registry files on disk, nothing running, even
+                    # where Wine failed or hung while making it.
+                    wine_tools.stop(path)
                 open(os.path.join(path, MADE), "w").close()
         return path
+
+    def stop(self):
+        """Ends whatever Wine runs in the templates (each under its lock:
+        another worker may be making it)."""
+        for kind in KINDS:
+            path = os.path.join(self.root, kind)
+            if os.path.isdir(path):
+                with open(path + ".lock", "w") as lock:
+                    fcntl.flock(lock, fcntl.LOCK_EX)
+                    wine_tools.stop(path)
 
     def copy(self, kind, target, whole=False):
         """A copy of the prefix of that kind at target. Wine's programs and

@@ -1,9 +1,12 @@
 """Which of the two programs a start runs, from the unpacked release: the
 64-bit one unless the prefix is a 32-bit one (an existing prefix's own
-architecture holds over WINEARCH; a new one follows WINEARCH), with the
-prefix's own build."""
+architecture holds over WINEARCH, as the wineserver reads it from the
+prefix's system.reg; a new one follows WINEARCH), with the prefix's own
+build."""
 
 import os
+
+import pytest
 
 import homes
 import players
@@ -33,3 +36,21 @@ def test_a_32_bit_prefix_of_a_game_launchers_runner_runs_the_32_bit_program_with
     status, plan, output = players.dry_run(release, home)
     assert status == 0, output
     assert plan["program"].endswith("MarquellConfig-x86.exe") and plan["wine"] == os.path.join(runner, "bin", "wine")
+
+
+@pytest.mark.parametrize("arch_line", ["#arch=win32", "none, as a Wine before that line wrote it"])
+def test_a_32_bit_prefix_is_told_as_the_wineserver_reads_its_system_reg(release, tmp_path, sketch, templates, machine,
+                                                                       wine, arch_line):
+    """The wineserver takes a system.reg without an #arch line for a 32-bit
+    prefix's (where a 64-bit program fails: "Bad EXE format")."""
+    prefix = sketch(str(tmp_path / "home" / ".wine"), source=templates.path("settings32"))
+    if arch_line.startswith("none"):
+        for name in ("system.reg", "user.reg", "userdef.reg"):
+            path = os.path.join(prefix, name)
+            with open(path, encoding="utf-8") as file:
+                kept = [text for text in file.read().split("\n") if not text.startswith("#arch=")]
+            with open(path, "w", encoding="utf-8") as file:
+                file.write("\n".join(kept))
+    status, plan, output = players.dry_run(release, tmp_path / "home", machine)
+    assert status == 0 and plan["prefix"] == prefix, output
+    assert plan["program"] == os.path.join(release, "MarquellConfig-x86.exe")

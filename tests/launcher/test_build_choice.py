@@ -3,9 +3,9 @@ the prefix's stamp (read as Wine reads it), the hints of its game launcher
 among copies of one build, the Wine on the PATH where no build here set the
 prefix up (a plain prefix, or one named in WINEPREFIX) and for a prefix
 that Wine never updates, each tie-break in a case where it alone decides;
-a game launcher's path for a build taken through links on both sides; what
-a dry run and a real start say of it; and the advice of a game launcher's
-source for a prefix that no build here set up."""
+a game launcher's path for a build taken through links on both sides;
+what a dry run and a real start say of it; and Steam's advice where the
+Proton that set a prefix up cannot be had again as it was."""
 
 import os
 import shutil
@@ -237,13 +237,15 @@ def test_each_tie_break_decides_where_all_before_it_are_equal(tmp_path, sketch, 
         assert all(rule not in why for rule, _ in TIE_BREAKS if rule != TIE_BREAKS[decides][0])
 
 
-def test_a_path_that_heroic_wrote_through_a_linked_config_folder_names_its_build(tmp_path, sketch):
-    """~/.config a link to another disk: Heroic's settings name the build by
-    the path through the link, the launcher finds it by the link's too,
-    and one of two copies of equal stamp is named by its path alone."""
+@pytest.mark.parametrize("written", ["through the link", "by its real folder"])
+def test_a_path_that_heroic_wrote_through_a_linked_config_folder_names_its_build(release, tmp_path, sketch, written):
+    """~/.config a link to another drive: Heroic names a game's build by a
+    path under it, through the link or by the real folder (as Heroic saw
+    it when the player picked it), and the launcher finds Heroic's builds
+    through the link; the path names one of two copies of equal stamp."""
     home = tmp_path / "home"
     home.mkdir()
-    elsewhere = tmp_path / "disk" / "config"
+    elsewhere = tmp_path / "drive" / "config"
     elsewhere.mkdir(parents=True)
     os.symlink(str(elsewhere), str(home / ".config"))
     tools = home / ".config" / "heroic" / "tools" / "wine"
@@ -251,14 +253,15 @@ def test_a_path_that_heroic_wrote_through_a_linked_config_folder_names_its_build
         homes.fake_build(str(tools / name), STAMP, str(tmp_path / "calls"))
     prefix = sketch(str(home / "Games" / "Heroic" / "Prefixes" / "default" / "Marquell"))
     homes.stamp_prefix(prefix, STAMP)
-    homes.heroic_game(str(home), "Marquell", prefix, bin_path=str(elsewhere / "heroic" / "tools" / "wine" /
-                                                                  "Wine-GE-copy-b" / "bin" / "wine"),
-                      name="Wine-GE-Proton8-26")
-    catalogue = homes.catalogue(home)
-    (found,) = catalogue.search().prefixes
-    choice = choose_build(found, False, catalogue.builds, catalogue.system_wine())
-    assert os.path.basename(choice.build.folder) == "Wine-GE-copy-b"
-    assert TIE_BREAKS[1][0] in str(choice.why)
+    config = home / ".config" if written == "through the link" else elsewhere
+    homes.heroic_game(str(home), "Marquell", prefix, name="Wine-GE-Proton8-26",
+                      bin_path=str(config / "heroic" / "tools" / "wine" / "Wine-GE-copy-b" / "bin" / "wine"))
+    status, _, output = players.dry_run(release, home)
+    lines = plan_lines(output)
+    assert status == 0 and lines["prefix"] == prefix, output
+    assert os.path.basename(lines["build folder"]) == "Wine-GE-copy-b", output
+    assert lines["build chosen as"] == ("It set the prefix up: of the 2 builds here whose wine.inf carries the "
+                                        "prefix's stamp, %s." % TIE_BREAKS[1][0])
 
 
 def plan_lines(output):
@@ -309,16 +312,6 @@ def test_a_real_start_says_the_build_and_why_in_one_line(release, tmp_path, sket
                     "system's Wine builds whose wine.inf carries the prefix's stamp, and those come first for a prefix "
                     "of plain Wine, so no other was looked at. (The prefix's stamp: %s.)" % (
                         wine_program, open(os.path.join(prefix, ".update-timestamp")).read().strip())]
-
-
-def test_a_refusal_of_a_game_launchers_prefix_gives_that_sources_advice(release, tmp_path, sketch):
-    home = tmp_path / "home"
-    folder = homes.bottle(str(home), "Marquell", "soda-7.0-9", sketch)
-    homes.stamp_prefix(folder, "1234567890")
-    status, output = players.start([players.launcher(release)], home)
-    from marquell_config.sources.bottles import Bottles
-
-    assert status == 1 and Bottles.ADVICE in output, output
 
 
 @pytest.mark.parametrize("proton", ["Valve's, updated by Steam", "Valve's, uninstalled", "a GE-Proton, removed"])

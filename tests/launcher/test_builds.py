@@ -130,16 +130,6 @@ def the_systems_steam_tools(folder):
     return place
 
 
-def lutris_protons_in_runners_proton(home, tmp_path, machine, stamp, record):
-    folder = home / ".local" / "share" / "lutris" / "runners" / "proton" / "GE-Proton8-26"
-    return homes.fake_build(str(folder), stamp, record, runs=False), {}
-
-
-def lutris_flatpaks_runners(home, tmp_path, machine, stamp, record):
-    folder = home / ".var" / "app" / "net.lutris.Lutris" / "data" / "lutris" / "runners" / "wine" / "wine-ge-8-26"
-    return homes.fake_build(str(folder), stamp, record, runs=False), {}
-
-
 def lutris_runner_dir_of_lutris_conf(home, tmp_path, machine, stamp, record):
     homes.write(str(home / ".config" / "lutris" / "lutris.conf"), "[lutris]\nrunner_dir = ~/Runners\n")
     return homes.fake_build(str(home / "Runners" / "wine" / "wine-ge-8-26"), stamp, record, runs=False), {}
@@ -150,39 +140,9 @@ def lutris_runners_in_the_default_folder_while_xdg_data_home_is_elsewhere(home, 
     return homes.lutris_runner(str(home), "wine-ge-8-26", stamp, record, runs=False), env
 
 
-def heroics_protons_in_tools_proton(home, tmp_path, machine, stamp, record):
-    folder = home / ".config" / "heroic" / "tools" / "proton" / "GE-Proton9-20"
-    return os.path.join(homes.proton_build(str(folder), stamp, record, runs=False), "files"), {}
-
-
-def heroics_flatpaks_tools(home, tmp_path, machine, stamp, record):
-    folder = home / ".var" / "app" / "com.heroicgameslauncher.hgl" / "config" / "heroic" / "tools" / "wine" / "Wine-GE"
-    return homes.fake_build(str(folder), stamp, record, runs=False), {}
-
-
-def bottles_flatpaks_runners(home, tmp_path, machine, stamp, record):
-    folder = home / ".var" / "app" / "com.usebottles.bottles" / "data" / "bottles" / "runners" / "soda-7.0-9"
-    return homes.fake_build(str(folder), stamp, record, runs=False), {}
-
-
-def bottles_runners_in_xdg_data_home(home, tmp_path, machine, stamp, record):
-    data = home / "xdg" / "data"
-    return homes.fake_build(str(data / "bottles" / "runners" / "soda-7.0-9"), stamp, record, runs=False), \
-        {"XDG_DATA_HOME": str(data)}
-
-
 def playonlinuxs_32_bit_versions(home, tmp_path, machine, stamp, record):
     folder = home / ".PlayOnLinux" / "wine" / "linux-x86" / "8.0"
     return homes.fake_build(str(folder), stamp, record, programs=("wine", "wineserver"), runs=False), {}
-
-
-def playonlinuxs_64_bit_versions(home, tmp_path, machine, stamp, record):
-    folder = home / ".PlayOnLinux" / "wine" / "linux-amd64" / "8.0"
-    return homes.fake_build(str(folder), stamp, record, runs=False), {}
-
-
-def crossover_for_one_user(home, tmp_path, machine, stamp, record):
-    return homes.fake_build(str(home / "cxoffice"), stamp, record, runs=False), {}
 
 
 def crossover_for_every_user(home, tmp_path, machine, stamp, record):
@@ -197,15 +157,40 @@ def winehqs_staging(home, tmp_path, machine, stamp, record):
     return "/opt/wine-staging", {}
 
 
+# Builds in the home that differ only in their folder (below the home),
+# their layout (a Proton's, its Wine in files/, or a Wine build's) and the
+# player's variables (folders below the home).
+BUILDS_IN_THE_HOME = {
+    "lutris_protons_in_runners_proton": (".local/share/lutris/runners/proton/GE-Proton8-26", "wine", {}),
+    "lutris_flatpaks_runners": (".var/app/net.lutris.Lutris/data/lutris/runners/wine/wine-ge-8-26", "wine", {}),
+    "heroics_protons_in_tools_proton": (".config/heroic/tools/proton/GE-Proton9-20", "proton", {}),
+    "heroics_flatpaks_tools": (".var/app/com.heroicgameslauncher.hgl/config/heroic/tools/wine/Wine-GE", "wine", {}),
+    "bottles_flatpaks_runners": (".var/app/com.usebottles.bottles/data/bottles/runners/soda-7.0-9", "wine", {}),
+    "bottles_runners_in_xdg_data_home": ("xdg/data/bottles/runners/soda-7.0-9", "wine", {"XDG_DATA_HOME": "xdg/data"}),
+    "playonlinuxs_64_bit_versions": (".PlayOnLinux/wine/linux-amd64/8.0", "wine", {}),
+    "crossover_for_one_user": ("cxoffice", "wine", {}),
+}
+
+
+def build_in_the_home(name):
+    folder, layout, variables = BUILDS_IN_THE_HOME[name]
+
+    def place(home, tmp_path, machine, stamp, record):
+        env = {variable: str(home / relative) for variable, relative in variables.items()}
+        if layout == "proton":
+            return os.path.join(homes.proton_build(str(home / folder), stamp, record, runs=False), "files"), env
+        return homes.fake_build(str(home / folder), stamp, record, runs=False), env
+    place.__name__ = name
+    return place
+
+
 BUILD_PLACES = [steams_proton_in_another_library, steams_flatpaks_compatibility_tools,
                 umus_protons_in_the_default_folder_while_xdg_data_home_is_elsewhere, umus_steam_tools_in_xdg_data_home,
                 the_systems_steam_tools("/usr/share/steam/compatibilitytools.d"),
                 the_systems_steam_tools("/usr/local/share/steam/compatibilitytools.d"),
-                lutris_protons_in_runners_proton, lutris_flatpaks_runners, lutris_runner_dir_of_lutris_conf,
-                lutris_runners_in_the_default_folder_while_xdg_data_home_is_elsewhere, heroics_protons_in_tools_proton,
-                heroics_flatpaks_tools, bottles_flatpaks_runners, bottles_runners_in_xdg_data_home,
-                playonlinuxs_32_bit_versions, playonlinuxs_64_bit_versions, crossover_for_one_user,
-                crossover_for_every_user, winehqs_staging]
+                lutris_runner_dir_of_lutris_conf, lutris_runners_in_the_default_folder_while_xdg_data_home_is_elsewhere,
+                playonlinuxs_32_bit_versions, crossover_for_every_user, winehqs_staging] + [
+                    build_in_the_home(name) for name in sorted(BUILDS_IN_THE_HOME)]
 
 
 @pytest.mark.parametrize("place", BUILD_PLACES, ids=[place.__name__ for place in BUILD_PLACES])
@@ -213,7 +198,7 @@ def test_every_place_of_a_list_of_builds_is_searched(release, tmp_path, sketch, 
     home = tmp_path / "home"
     record = str(tmp_path / "calls")
     root, env = place(home, tmp_path, machine, 1700000100, record)
-    crossover = place in (crossover_for_one_user, crossover_for_every_user)
+    crossover = place.__name__ in ("crossover_for_one_user", "crossover_for_every_user")
     prefix = sketch(str(home / ".cxoffice" / "Marquell" if crossover else tmp_path / "prefix"))
     homes.stamp_prefix(prefix, "1700000100")
     status, plan, output = players.dry_run(release, home, machine, WINEPREFIX=prefix, **env)

@@ -1,11 +1,13 @@
 """Whether there is a display to show the dialog on, from the unpacked
-release: without one (or one that does not answer) it refuses, changing
-nothing; DISPLAY is reached as X reaches it, in each form that players'
-sessions set it (ssh -X's on TCP alone too)."""
+release: without one (or one that does not answer, or whose host never
+answers, given up on within the check's seconds) it refuses, changing
+nothing, while a dry run needs none; DISPLAY is reached as X reaches it, in
+each form that players' sessions set it (ssh -X's on TCP alone too). The
+displays that nothing serves are the case's own (displays.py), whatever
+else this machine serves."""
 
 import os
 import shutil
-import socket
 import subprocess
 
 import pytest
@@ -14,27 +16,10 @@ import players
 import stand_ins
 
 
-def unanswered_display():
-    """The number of a display at which no X server answers here, on its
-    local sockets or on TCP (another run may have a server at any)."""
-    for number in range(4711, 4811):
-        path = "/tmp/.X11-unix/X%d" % number
-        addresses = [(socket.AF_UNIX, path), (socket.AF_UNIX, "\0" + path),
-                     (socket.AF_INET, ("127.0.0.1", 6000 + number))]
-        if not any(answers(family, address) for family, address in addresses):
-            return number
-    pytest.skip("an X server answers at every display from :4711 to :4810")
-
-
-def answers(family, address):
-    with socket.socket(family, socket.SOCK_STREAM) as connection:
-        connection.settimeout(2)
-        return connection.connect_ex(address) == 0
-
-
 @pytest.mark.parametrize("display, says", [(None, "There is no display"), (":{none}", "does not answer")])
-def test_without_a_display_it_refuses_and_says_so(release, tmp_path, sketch, machine, wine, display, says):
-    display = display and display.format(none=unanswered_display())
+def test_without_a_display_it_refuses_and_says_so(release, tmp_path, sketch, machine, wine, unserved_display, display,
+                                                  says):
+    display = display and display.format(none=unserved_display)
     prefix = sketch(str(tmp_path / "prefix"))
     before = players.fingerprint(prefix)
     status, output = players.start([players.launcher(release)], tmp_path / "home", machine, WINEPREFIX=prefix,
@@ -82,11 +67,11 @@ DISPLAYS = [
 
 @pytest.mark.parametrize("display, answers", DISPLAYS)
 def test_a_display_is_reached_as_x_reaches_it(release, tmp_path, sketch, prepared_prefix, machine, wine,
-                                                tcp_display, display, answers):
+                                                tcp_display, unserved_display, display, answers):
     local = os.environ.get("DISPLAY", "")
     if not (local.startswith(":") and local[1:].split(".")[0].isdigit()):
         pytest.skip("needs a local display (DISPLAY=:N)")
-    display = display.format(local=local[1:].split(".")[0], tcp=tcp_display, none=unanswered_display())
+    display = display.format(local=local[1:].split(".")[0], tcp=tcp_display, none=unserved_display)
     prefix = sketch(str(tmp_path / "prefix"), source=prepared_prefix)
     status, output = players.start([players.launcher(release)], tmp_path / "home", machine, WINEPREFIX=prefix,
                                    DISPLAY=display)
@@ -97,3 +82,30 @@ def test_a_display_is_reached_as_x_reaches_it(release, tmp_path, sketch, prepare
     else:
         assert status == 1 and "The display %s (DISPLAY) does not answer" % display in output, output
         assert stand_ins.wine_calls(wine) == []
+
+
+# DISPLAY ({unserved}: a display that nothing serves) for a dry run, which
+# scripts run on machines without one (over ssh, from cron).
+NO_DISPLAY = {"unset": None, "one that nothing serves": ":{unserved}"}
+
+
+@pytest.mark.parametrize("display", sorted(NO_DISPLAY))
+def test_a_dry_run_needs_no_display(release, tmp_path, sketch, machine, wine, unserved_display, display):
+    prefix = sketch(str(tmp_path / "home" / ".wine"))
+    value = NO_DISPLAY[display] and NO_DISPLAY[display].format(unserved=unserved_display)
+    status, plan, output = players.dry_run(release, tmp_path / "home", machine, DISPLAY=value)
+    assert status == 0 and plan["prefix"] == prefix, output
+    assert plan["program"].endswith("MarquellConfig-x64.exe") and stand_ins.wine_calls(wine) == []
+
+
+def test_a_display_whose_host_never_answers_is_given_up_on(release, tmp_path, sketch, machine, wine, silent_display):
+    """Its host takes no connection (as a hung X server's, or one behind a
+    firewall that drops what reaches it): the check waits its two seconds,
+    not the minutes of the system's own time-out, which the case's limit
+    would not wait out."""
+    prefix = sketch(str(tmp_path / "prefix"))
+    display = "127.0.0.1:%d" % silent_display
+    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, WINEPREFIX=prefix,
+                                   DISPLAY=display)
+    assert status == 1 and "The display %s (DISPLAY) does not answer" % display in output, output
+    assert stand_ins.wine_calls(wine) == []

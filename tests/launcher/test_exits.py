@@ -17,12 +17,12 @@ import wine_tools
 
 def ending_wine(machine, status=0, first=None):
     """A stand-in for the system's Wine on the machine, of this machine's
-    stamp, that ends with status (after the shell line first, if any); its
-    program."""
+    stamp, that ends with status (after the shell line first, if any): its
+    program and its record of calls."""
     record = machine.system_wine(wine_tools.inf_stamp())
     program = os.path.join(machine.folder, "wine", "bin", "wine")
     stand_ins.program(program, record, status=status, variables=stand_ins.WINE_VARIABLES, first=first)
-    return program
+    return program, record
 
 
 @pytest.mark.parametrize("wine_status, status", [
@@ -30,14 +30,25 @@ def ending_wine(machine, status=0, first=None):
     (1, 3), (2, 3), (3, 3),  # would read as the launcher's own
     (7, 7), (53, 53),  # Wine's own ("could not find the program": 53)
 ])
-def test_wines_own_status_is_passed_on_unless_it_reads_as_the_launchers(release, tmp_path, sketch, prepared_prefix,
-                                                                        machine, wine_status, status):
+def test_wines_own_status_is_passed_on_unless_it_reads_as_the_launchers_and_said(release, tmp_path, sketch,
+                                                                                 prepared_prefix, machine, wine_status,
+                                                                                 status):
+    """Started from the desktop: a Wine that failed is said in its dialog
+    too, with how to see why."""
     home = tmp_path / "home"
     sketch(str(home / ".wine"), source=prepared_prefix)
-    ending_wine(machine, wine_status)
-    code, output = players.start([players.launcher(release)], home, machine)
+    _, record = ending_wine(machine, wine_status)
+    machine.desktop = "GNOME"
+    zenity = machine.dialog_tool("zenity")
+    code, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
     assert code == status, output
-    assert ("Wine ended with status %d" % wine_status in output) is (wine_status != 0)
+    assert len(stand_ins.wine_calls(record)) == 1
+    if wine_status == 0:
+        assert zenity.shown() == [] and "Wine ended" not in output
+    else:
+        (shown,) = zenity.shown()
+        assert shown.kind == "warning" and "Wine ended with status %d" % wine_status in shown.text
+        assert "WINEDEBUG=err+all" in shown.text and "Wine ended with status %d" % wine_status in output
 
 
 def test_wine_ended_by_a_signal_ends_it_as_a_shell_says_it(release, tmp_path, sketch, prepared_prefix, machine):
@@ -57,7 +68,7 @@ def test_wine_that_cannot_start_ends_with_3_only_where_the_prefix_was_changed(re
     Wine first."""
     home = tmp_path / "home"
     sketch(str(home / ".local" / "share" / "wineprefixes" / "marquell"), source=prepared_prefix if prepared else None)
-    with open(ending_wine(machine), "w") as file:
+    with open(ending_wine(machine)[0], "w") as file:
         file.write("not a program\n")
     code, output = players.start([players.launcher(release)], home, machine)
     assert code == status and "could not be started" in output, output
@@ -70,7 +81,9 @@ def test_version_is_the_releases(release, tmp_path):
     assert status == 0 and output == "marquell-config %s\n" % version
 
 
-def test_the_fault_report_names_the_release(tmp_path, monkeypatch, capsys):
+@pytest.mark.parametrize("started", ["from a terminal", "from the desktop"])
+def test_an_error_of_its_own_is_said_with_what_to_report_and_the_release(tmp_path, machine, monkeypatch, capsys,
+                                                                          started):
     """The real platform cannot be made to give the launcher a fault of its
     own: a stand-in for its planning raises one."""
     from marquell_config import cli
@@ -80,10 +93,23 @@ def test_the_fault_report_names_the_release(tmp_path, monkeypatch, capsys):
         raise KeyError("a file that vanished")
 
     monkeypatch.setattr(cli, "make_plan", broken)
-    env = players.environment(tmp_path / "home")
+    machine.desktop = "GNOME"
+    zenity = machine.dialog_tool("zenity")
+    env = players.environment(tmp_path / "home", machine,
+                              MARQUELL_MESSAGES="terminal" if started == "from a terminal" else None)
+    if not env.get("DISPLAY"):
+        pytest.skip("needs a display (DISPLAY), which a start asks for")
     assert cli.main([], env) == 1
     said = capsys.readouterr().err
-    assert "The launcher (marquell-config %s) stopped on an error of its own" % VERSION in said
+    for words in ("The launcher (marquell-config %s) stopped on an error of its own" % VERSION, "a fault to report",
+                  "KeyError: 'a file that vanished'"):
+        assert words in said
+    shown = zenity.shown()
+    if started == "from a terminal":
+        assert shown == []
+    else:
+        (error,) = shown
+        assert error.kind == "error" and "a fault to report" in error.text and VERSION in error.text
 
 
 def test_the_preparation_tool_imports_nothing_of_a_start(tmp_path):

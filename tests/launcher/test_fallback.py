@@ -141,11 +141,13 @@ def test_from_the_desktop_without_a_dialog_tool_nothing_is_started(release, tmp_
     assert stand_ins.wine_calls(started) == [] and sorted(os.listdir(players.without_its_cache(home))) == before
 
 
+@pytest.mark.parametrize("library", ["all there", "one not there"])
 @pytest.mark.parametrize("wine_prefix, new", [("there", "no"), ("missing", "yes, Wine makes it")])
 def test_a_dry_run_says_its_plan_is_the_fallback(release, tmp_path, sketch, plain_prefix, machine, wine, wine_prefix,
-                                                 new):
+                                                 new, library):
     home = tmp_path / "home"
     home.mkdir()
+    missing = missing_library(home) if library == "one not there" else None
     if wine_prefix == "there":
         sketch(str(home / ".wine"), source=plain_prefix)
     asked = answering(machine, "zenity", 0)
@@ -156,6 +158,47 @@ def test_a_dry_run_says_its_plan_is_the_fallback(release, tmp_path, sketch, plai
                for line in lines)
     assert "new prefix: %s" % new in lines
     assert stand_ins.calls(asked) == [] and os.path.exists(str(home / ".wine")) is (wine_prefix == "there")
+    # What was not searched, said after the search of the home that came
+    # first: the prefix wanted may be there.
+    said = [line for line in lines if "is not there" in line]
+    assert said == ([] if missing is None else [
+        "marquell-config: Searching your home and drives (%s) found none either. The Steam library %s, which Steam "
+        "lists, is not there; if it is on a drive, plug the drive in (or mount it) and start this again."
+        % (os.path.realpath(str(home)), missing)])
+
+
+# Dialog tools that give no answer: (the tool, the shell line that it runs,
+# or None for one that cannot be started at all: its interpreter gone, as a
+# wrapper of a tool uninstalled leaves it).
+NO_ANSWER = {
+    "zenity, which cannot be started": ("zenity", None),
+    "kdialog, which cannot be started": ("kdialog", None),
+    "xmessage, which cannot be started": ("xmessage", None),
+    # As kdialog ends where Qt finds no display it can use.
+    "kdialog, which aborts": ("kdialog", 'kill -ABRT "$$"'),
+    # As zenity ends on an option it does not know (an older one's).
+    "zenity, which ends on its own error": ("zenity", "exit 255"),
+}
+
+
+@pytest.mark.parametrize("case", sorted(NO_ANSWER))
+def test_from_the_desktop_a_dialog_tool_that_gives_no_answer_is_no_yes_nor_a_no(release, tmp_path, machine, wine,
+                                                                                case):
+    """Where it should ask before Wine's default prefix: the start refuses
+    (1), nothing started, rather than ending as after a no (0)."""
+    home = tmp_path / "home"
+    home.mkdir()
+    tool, runs = NO_ANSWER[case]
+    if runs is None:
+        broken = os.path.join(machine.bin, tool)
+        with open(broken, "w") as file:
+            file.write("#!/no/such/interpreter\n")
+        os.chmod(broken, 0o755)
+    else:
+        machine.stand_in(tool, first=runs)
+    status, output = from_the_desktop(release, home, machine)
+    assert status == 1 and "no dialog tool (zenity, kdialog or xmessage) is here to ask you" in output, output
+    assert stand_ins.wine_calls(wine) == [] and os.listdir(players.without_its_cache(home)) == []
 
 
 def test_what_the_search_could_not_read_and_what_is_not_there_are_both_said(tmp_path):

@@ -11,6 +11,7 @@ import pytest
 import vdf
 import yaml
 
+import players
 import wine_tools
 from marquell_config.formats import dumped_yaml, steam_vdf, wine_registry
 from marquell_config.wine.prefix import architecture
@@ -217,6 +218,31 @@ def holds_key(path, key):
 ])
 def test_a_key_counts_only_by_its_whole_name(real_prefix, key, held):
     assert holds_key(os.path.join(real_prefix, "user.reg"), key) is held
+
+
+# Marquell's key as a program created it: Wine keeps a key's name as it was
+# first written, and saves it so, while the registry, like Windows', ignores
+# case. Its top key is Wine's own "Software", which a new prefix has.
+SPELLINGS = {
+    "in small letters": "Software\\tessaline\\marquell",
+    "in capitals": "Software\\TESSALINE\\MARQUELL",
+    "its last part in small letters": "Software\\Tessaline\\marquell",
+}
+
+
+@pytest.mark.parametrize("spelling", sorted(SPELLINGS))
+def test_a_key_written_in_another_case_is_marquells(release, tmp_path, prefix_copy, machine, wine, spelling):
+    prefix = prefix_copy("plain64")
+    wine_tools.reg_add(prefix, "HKCU\\" + SPELLINGS[spelling] + "\\Startup", "SSE", "REG_DWORD", "1")
+    wine_tools.stop(prefix)
+    with open(os.path.join(prefix, "user.reg"), encoding="utf-8") as file:
+        assert "\n[%s\\\\Startup]" % SPELLINGS[spelling].replace("\\", "\\\\") in file.read()
+    home = tmp_path / "home"
+    os.makedirs(str(home / ".local" / "share" / "wineprefixes"))
+    os.symlink(prefix, str(home / ".local" / "share" / "wineprefixes" / "marquell"))
+    status, plan, output = players.dry_run(release, home, machine)
+    assert status == 0 and plan["prefix"] == prefix, output
+    assert "prefix found as: the one prefix that holds Marquell's settings" in output
 
 
 def test_a_key_name_in_a_value_or_in_a_longer_key_is_no_key(decoy_prefix):

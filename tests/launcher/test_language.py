@@ -25,6 +25,7 @@ LOCALES = [
     ({"LANG": None}, "en"),
     ({"LANG": "en_US.UTF-8", "LANGUAGE": "en"}, "en"),
     ({"LANG": "ja_JP.UTF-8", "LANGUAGE": "en"}, "en"),
+    ({"LANG": "ja_JP.UTF-8", "LANGUAGE": "en:ja"}, "en"),  # English first: as written, though Japanese follows
     ({"LANG": "en_US.UTF-8", "LANGUAGE": "ja"}, "ja"),
     ({"LANG": "en_US.UTF-8", "LANGUAGE": "fr:ja"}, "ja"),  # no French: the next one
     ({"LANG": "C", "LANGUAGE": "ja"}, "en"),  # as GNU gettext: C is C, whatever LANGUAGE says
@@ -113,12 +114,6 @@ def test_without_python_the_entry_point_speaks_japanese_through_gettexts_own_com
     machine.lacks("gettext")  # without it, as written
     status, output = players.start([players.launcher(release)], tmp_path / "home", machine, LANG="ja_JP.UTF-8")
     assert status == 1 and "The launcher needs Python 3.8 or newer" in output, output
-
-
-def test_the_release_carries_the_japanese_catalogue_compiled(release):
-    catalogue = os.path.join(release, "locale", "ja", "LC_MESSAGES", "marquell-config.mo")
-    with open(catalogue, "rb") as file:
-        assert file.read(4) in (b"\xde\x12\x04\x95", b"\x95\x04\x12\xde")  # a GNU message catalogue
 
 
 # --- The catalogues, found and read by Python's gettext --------------------

@@ -11,6 +11,7 @@ import time
 
 import pytest
 
+import homes
 import menus
 import players
 import sealed
@@ -288,3 +289,88 @@ def test_from_a_folder_that_does_not_last_it_refuses_and_writes_nothing(release,
     assert "Nothing was written." in output
     assert not (tmp_path / "data").exists()
     assert menus.tree(players.without_its_cache(home), leaving_out=folder) == as_it_was
+
+
+# Places whose names only begin like those of folders that do not last (in
+# PASSING's form, {root}: a folder made at the file system's root).
+BEGINS_LIKE = {
+    "/tmp and more": ("{root}/MarquellConfig", {}),
+    "~/.cache and more": ("{home}/.cache2/MarquellConfig", {}),
+    "TMPDIR and more": ("{lasting}/scratch2/MarquellConfig", {"TMPDIR": "{lasting}/scratch"}),
+    "the run-time folder and more": ("{lasting}/run2/MarquellConfig", {"XDG_RUNTIME_DIR": "{lasting}/run"}),
+    "longer than File Roller's scratch": ("{home}/.fr-Ab12Cd3/MarquellConfig", {}),
+}
+
+
+@pytest.mark.parametrize("place", sorted(BEGINS_LIKE))
+def test_from_a_folder_whose_name_only_begins_like_a_passing_one_it_adds_itself(release, tmp_path, lasting, place):
+    where, variables = BEGINS_LIKE[place]
+    home = os.path.join(lasting, "home")
+    os.makedirs(home)
+    root = None
+    if "{root}" in where:
+        if not os.access("/", os.W_OK):
+            pytest.skip("needs a folder at the file system's root, which only root may make")
+        root = tempfile.mkdtemp(prefix="tmp", dir="/")
+    places = {"lasting": lasting, "home": home, "root": root}
+    try:
+        folder = unpacked(release, where.format(**places))
+        extra = {name: value.format(**places) for name, value in variables.items()}
+        extra.setdefault("TMPDIR", str(tmp_path))
+        status, output = menu_option(folder, "--add-to-menu", home, XDG_DATA_HOME=str(tmp_path / "data"), **extra)
+    finally:
+        if root:
+            shutil.rmtree(root)
+    assert status == 0 and "which starts %s" % players.launcher(folder) in output, output
+    assert os.path.isfile(str(tmp_path / "data" / ENTRY))
+
+
+def test_the_folders_it_makes_are_the_players_alone(release, tmp_path, lasting):
+    """As the XDG base folders' rules make a missing one (mode 0700); those
+    that were there keep theirs."""
+    folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
+    home = tmp_path / "home"
+    (home / ".local").mkdir(parents=True)
+    os.chmod(str(home / ".local"), 0o755)
+    before = menus.tree(str(home))
+    umask = os.umask(0o022)  # the usual one, which would leave a folder made without a mode open to all
+    try:
+        status, output = menu_option(folder, "--add-to-menu", home, TMPDIR=str(tmp_path))
+    finally:
+        os.umask(umask)
+    assert status == 0, output
+    made = sorted(path for path, content in menus.tree(players.without_its_cache(home)) - before if content == "folder")
+    assert os.path.join(".local", "share", "applications") in made
+    assert os.path.join(".local", "share", ICONS, "32x32", "apps") in made
+    modes = {path: oct(os.stat(os.path.join(str(home), path)).st_mode & 0o777) for path in made + [".local"]}
+    assert modes == dict({path: "0o700" for path in made}, **{".local": "0o755"})
+
+
+# How a menu editor (alacarte, KDE's) may leave the entry: its Icon, which
+# the desktop shows, named otherwise ({home}: the player's home).
+EDITED_ICONS = {
+    "another program's icon of the theme": "other",
+    "a picture of the player's, of the program's icon's name": "{home}/Pictures/marquell-config.png",
+}
+
+
+@pytest.mark.parametrize("edit", sorted(EDITED_ICONS))
+def test_removing_an_edited_entry_removes_its_own_files_alone(release, tmp_path, lasting, edit):
+    folder = unpacked(release, os.path.join(lasting, "MarquellConfig"))
+    home = tmp_path / "home"
+    data = str(home / ".local" / "share")
+    others_entry(data)
+    homes_picture = homes.write(str(home / "Pictures" / "marquell-config.png"), b"\x89PNG the player's own", "wb")
+    as_it_was = menus.tree(str(home))
+    status, output = menu_option(folder, "--add-to-menu", home, TMPDIR=str(tmp_path))
+    assert status == 0, output
+    entry = os.path.join(data, ENTRY)
+    with open(entry, encoding="utf-8") as file:
+        lines = file.read().splitlines()
+    assert "Icon=marquell-config" in lines and os.path.isfile(homes_picture)
+    icon = EDITED_ICONS[edit].format(home=str(home))
+    with open(entry, "w", encoding="utf-8") as file:
+        file.write("\n".join("Icon=" + icon if line.startswith("Icon=") else line for line in lines) + "\n")
+    status, output = menu_option(folder, "--remove-from-menu", home, TMPDIR=str(tmp_path))
+    assert status == 0 and "Removed MarquellConfig from your desktop's menu" in output, output
+    assert menus.tree(players.without_its_cache(home)) == as_it_was

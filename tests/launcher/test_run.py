@@ -5,12 +5,14 @@ does with what Wine does then (its exit status, a tool that fails or never
 ends, a build that cannot start)."""
 
 import os
+import shlex
 import subprocess
 
 import pytest
 
 import homes
 import players
+import sealed
 import stand_ins
 import wine_tools
 
@@ -166,19 +168,6 @@ def test_a_virtual_desktop_shows_the_program_where_it_starts_from(release, tmp_p
 
 # --- What Wine does then -----------------------------------------------------
 
-def test_wines_exit_status_is_passed_on_and_said(release, tmp_path, sketch, prepared_prefix, machine):
-    home = tmp_path / "home"
-    sketch(str(home / ".wine"), source=prepared_prefix)
-    record = machine.system_wine(wine_tools.inf_stamp(), status=3)
-    machine.desktop = "GNOME"
-    zenity = machine.dialog_tool("zenity")
-    status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
-    assert status == 3, output
-    assert len(stand_ins.wine_calls(record)) == 1
-    (shown,) = zenity.shown()
-    assert shown.kind == "warning" and "Wine ended with status 3" in shown.text and "WINEDEBUG=err+all" in shown.text
-
-
 @pytest.mark.parametrize("regedit, says", [
     ("fails", "failed (status 1)\n    err:regedit: the registry could not be opened"),
     ("hangs", "timed out after 3 seconds"),
@@ -204,6 +193,25 @@ def test_a_wine_tool_that_fails_or_never_ends_is_said_and_the_dialog_still_opens
         with open(record + ".hung") as file:
             (pid,) = file.read().split()
         assert not os.path.exists("/proc/%s" % pid)
+
+
+def test_a_wine_tool_slower_than_a_quick_one_is_waited_for(release, tmp_path, prefix_copy, machine):
+    """The launcher's own limit for Wine's tools (only the case above gives
+    it another): the preparation's first regedit takes as long as Wine's
+    first start in a prefix that it updates (about 14 s here, minutes on a
+    loaded machine), then runs this machine's, in a real prefix."""
+    prefix = prefix_copy("settings64")
+    record = machine.system_wine(wine_tools.inf_stamp())
+    slow = 'if [ "$1" = regedit ]; then [ -e {0} ] || {{ : >{0}; {1} 20; }}; exec /usr/bin/wine "$@"; fi'.format(
+        shlex.quote(record + ".slow"), shlex.quote(sealed.this_machines("sleep")))
+    stand_ins.program(os.path.join(machine.folder, "wine", "bin", "wine"), record, variables=stand_ins.WINE_VARIABLES,
+                      first=slow)
+    status, output = players.start([players.launcher(release)], tmp_path / "home", machine, timeout=180,
+                                   WINEPREFIX=prefix)
+    assert status == 0 and "Prepared the Wine prefix %s for Japanese text" % prefix in output, output
+    assert "could not be prepared" not in output and os.path.exists(record + ".slow")
+    calls = stand_ins.wine_calls(record)
+    assert calls[0]["arguments"][:2] == ["regedit", "/E"] and calls[-1]["arguments"][-1].endswith(".exe")
 
 
 def test_a_build_on_a_drive_mounted_noexec_cannot_start_and_says_why(release, tmp_path, sketch, prepared_prefix,

@@ -113,25 +113,47 @@ def test_a_second_start_takes_what_the_first_learnt(release, tmp_path, sketch, r
 
 
 @pytest.mark.parametrize("identity", ["new time", "new inode"])
-def test_a_changed_file_is_read_again(release, tmp_path, sketch, real_prefix, decoy_prefix, machine, wine,
-                                      identity):
+def test_a_changed_file_is_read_again_and_kept_as_it_is_now(release, tmp_path, sketch, real_prefix, decoy_prefix,
+                                                            machine, wine, identity):
     home = Home(tmp_path / "home", sketch, real_prefix, decoy_prefix)
     assert found(release, home.home, machine) == [home.holder]
     gains_the_settings(home.trials[0], identity)
+    # Saved again with the same keys, as Wine saves a registry file.
+    rewrite(os.path.join(home.trials[1], "user.reg"), TRIAL, TRIAL, identity)
+    assert found(release, home.home, machine) == sorted([home.holder, home.trials[0]])
+    # What the second start read of each is what the third takes: a change
+    # that the cache cannot see goes unseen.
+    gains_the_settings(home.trials[1])
     assert found(release, home.home, machine) == sorted([home.holder, home.trials[0]])
 
 
-def test_a_file_changed_too_recently_to_tell_is_not_kept(release, tmp_path, sketch, real_prefix, decoy_prefix, machine, wine):
-    """A file system's clock steps in ticks: a file written just now may be
-    written again within the same tick, its time unchanged. (Its time here
-    is a little ahead, as another machine's clock may leave it, so that a
-    slow start still finds it recent.)"""
+# How long before a start a file changed, and whether the cache keeps what
+# the start read of it: not within the clock's tick of two seconds, in
+# which a second change may leave the same time; a change ahead of this
+# machine's clock (another machine's, on a shared drive) is recent too.
+CHANGED = {"a moment ago": (0, False), "half a minute ahead": (30, False), "ten seconds ago": (-10, True)}
+SETTLING_NS = 2 * 10**9
+
+
+@pytest.mark.parametrize("when", sorted(CHANGED))
+def test_a_file_changed_too_recently_to_tell_is_not_kept(release, tmp_path, sketch, real_prefix, decoy_prefix, machine,
+                                                         wine, when):
     home = Home(tmp_path / "home", sketch, real_prefix, decoy_prefix)
-    soon = time.time_ns() + 30 * 10**9
-    os.utime(os.path.join(home.trials[0], "user.reg"), ns=(soon, soon))
-    assert found(release, home.home, machine) == [home.holder]
-    gains_the_settings(home.trials[0])
-    assert found(release, home.home, machine) == sorted([home.holder, home.trials[0]])
+    user_reg = os.path.join(home.trials[0], "user.reg")
+    seconds, kept = CHANGED[when]
+    for _ in range(5):
+        changed = time.time_ns() + seconds * 10**9
+        os.utime(user_reg, ns=(changed, changed))
+        assert found(release, home.home, machine) == [home.holder]
+        # "A moment ago" holds only for a start that looked within the
+        # tick; one slowed down beyond it by a loaded machine looks again.
+        if seconds != 0 or time.time_ns() - changed < SETTLING_NS:
+            break
+        os.remove(home.cache)
+    else:
+        pytest.fail("no start ended within %d s of the file's change" % (SETTLING_NS // 10**9))
+    gains_the_settings(home.trials[0])  # its time as it was
+    assert found(release, home.home, machine) == ([home.holder] if kept else sorted([home.holder, home.trials[0]]))
 
 
 def test_the_prefix_it_uses_is_read_from_its_own_files(release, tmp_path, sketch, real_prefix, decoy_prefix, machine, wine):
@@ -183,20 +205,21 @@ def of_another_user_by_its_word(path):
 
 
 @pytest.mark.parametrize("spoil", [cut_short, with_garbage, emptied, of_another_user_by_its_word, "another release",
-                                   "another user's file"])
+                                   "another user's file, in this user's name"])
 def test_a_cache_it_did_not_write_whole_for_this_user_is_ignored_and_written_anew(
         release, tmp_path, sketch, real_prefix, decoy_prefix, nobodys_place, spoil):
     folder, copy = nobodys_place
     home = Home(os.path.join(folder, "home"), sketch, real_prefix, decoy_prefix)
     machine = with_wine(os.path.join(folder, "machine"))
-    if spoil == "another user's file":
+    if spoil == "another user's file, in this user's name":
         if os.getuid() != 0:
             pytest.skip("needs root, to leave a file of another user's in the home")
-        # Written by root for a home that is then nobody's.
-        assert found(release, home.home, machine) == [home.holder]
+        # Written for nobody by nobody's start, then given to root: all but
+        # its owner says it is nobody's.
         players.owned_by_the_user(home.home)
-        os.chown(home.cache, 0, 0)
         starts, release = players.as_another_user(), copy
+        assert found(release, home.home, machine, starts) == [home.holder]
+        os.chown(home.cache, 0, 0)
     else:
         first = another_release(release, str(tmp_path / "0.9")) if spoil == "another release" else release
         assert found(first, home.home, machine) == [home.holder]

@@ -249,7 +249,10 @@ def test_every_place_that_a_source_declares_is_searched(release, tmp_path, sketc
         if game_launcher is None:
             assert status == 0 and plan["prefix"] == path, output
         else:
+            # With what the game launcher's source says a player can do.
+            advice = source_of(places).ADVICE
             assert status == 1 and "The Wine prefix %s belongs to %s" % (path, game_launcher) in output, output
+            assert advice and advice in output, output
     else:
         prefix = sketch(str(tmp_path / "prefix"))
         homes.stamp_prefix(prefix, str(STAMP))
@@ -275,14 +278,14 @@ def every_source():
     return found
 
 
-def test_every_source_is_declared_with_its_places_and_says_what_a_player_can_do():
+def test_every_source_is_declared_with_its_places():
     """Each in the table of sources whose modules the catalogue imports (or
-    plain Wine's, always searched), reading its own places."""
+    plain Wine's, always searched), reading its own places. (What a
+    game launcher's source says a player can do is in the refusal of each
+    of its prefixes' places above.)"""
     table = {source_of(places): places for places in declared.SOURCES}
     table[source_of(declared.PLAIN_WINE)] = declared.PLAIN_WINE
     for source in every_source():
         assert source in table, "%s is not in the table of sources" % source.__name__
         assert source.PLACES is table[source], "%s reads other places than its own" % source.__name__
         assert list(source.PLACES), "%s is searched nowhere" % source.__name__
-        if source.NAME is not None:
-            assert source.ADVICE and source.ADVICE.endswith("."), "%s gives no advice" % source.__name__

@@ -200,28 +200,6 @@ def test_a_refused_wineprefix_ends_with_status_1(release, tmp_path, value):
     assert status == 1 and "WINEPREFIX" in output
 
 
-def test_an_error_of_its_own_is_said_with_what_to_report_not_as_a_traceback_alone(tmp_path, machine, monkeypatch,
-                                                                                  capsys):
-    """The real platform cannot be made to give the launcher a fault of its
-    own: a stand-in for its planning raises one."""
-    from marquell_config import cli
-
-    def broken(*_):
-        raise KeyError("a file that vanished")
-
-    monkeypatch.setattr(cli, "make_plan", broken)
-    machine.desktop = "GNOME"
-    zenity = machine.dialog_tool("zenity")
-    env = players.environment(tmp_path / "home", machine, MARQUELL_MESSAGES=None)
-    if not env.get("DISPLAY"):
-        pytest.skip("needs a display (DISPLAY) for the dialog tool")
-    assert cli.main([], env) == 1
-    said = capsys.readouterr().err
-    assert "a fault to report" in said and "KeyError: 'a file that vanished'" in said
-    (error,) = zenity.shown()
-    assert error.kind == "error" and "a fault to report" in error.text
-
-
 def test_a_start_reads_each_registry_file_of_its_prefix_once(tmp_path, sketch, prepared_prefix, machine, wine,
                                                               monkeypatch):
     """The search, the check that Wine can read the prefix, its

@@ -47,6 +47,12 @@ def later_exec(prefix, path):
     return 'env "WINEPREFIX=%s" wine "%s"' % (prefix, escaped)
 
 
+def env_by_its_path(prefix, path):
+    """The later form with env named by its full path, as entries that a
+    player or another tool wrote may name it."""
+    return "/usr/bin/" + later_exec(prefix, path)
+
+
 PREFIXES = ["/home/player/somewhere", "/home/player/Games/マーク エル/prefix", "/home/player/it's $HOME (copy)"]
 PROGRAMS = ["C:\\users\\player\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Marquell\\Marquell.lnk",
             "C:\\Program Files (x86)\\Marquell\\マーク エル.exe", "C:\\Games\\it's \"quoted\" & $cheap; 100%.exe"]
@@ -98,7 +104,7 @@ def menu_entry(data, relative, exec_value, name="Marquell"):
                        "[Desktop Entry]\nName=%s\nExec=%s\nType=Application\nStartupNotify=true\n" % (name, exec_value))
 
 
-@pytest.mark.parametrize("form", [wine8_exec, later_exec])
+@pytest.mark.parametrize("form", [wine8_exec, later_exec, env_by_its_path])
 def test_a_prefix_that_only_wines_menu_entries_name_is_found_with_the_programs_name(tmp_path, sketch, plain_prefix,
                                                                                      form):
     home = tmp_path / "home"

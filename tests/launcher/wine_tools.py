@@ -2,6 +2,7 @@
 
 import os
 import re
+import signal
 import subprocess
 
 import sealed
@@ -60,10 +61,60 @@ def regedit_export(prefix, key, target):
 
 
 def stop(prefix):
-    """Ends the prefix's wineserver, which writes the registry files."""
+    """Ends the prefix's Wine: its wineserver (which writes the registry
+    files first) and with it every program of Wine's there, then waits for
+    its end; what a server that no longer answers leaves is killed."""
     env = environment(prefix)
-    subprocess.run(["wineserver", "-k"], env=env, timeout=60, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineserver", "-w"], env=env, timeout=60, stderr=subprocess.DEVNULL)
+    for option in ("-k", "-w"):
+        try:
+            subprocess.run(["wineserver", option], env=env, timeout=60, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            pass  # killed below
+    for pid, _ in running_in([prefix]).get(os.path.realpath(prefix), []):
+        _kill(pid)
+
+
+def running_in(folders):
+    """Wine's processes (its server and its programs, of this machine's
+    Wine or a build's) whose prefix lies in one of folders: {the prefix's
+    real path: [(process id, command line)]}. A process's prefix is its
+    WINEPREFIX, else its home's .wine, as Wine takes it."""
+    below = [os.path.realpath(str(folder)) for folder in folders]
+    found = {}
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            if not os.path.basename(os.readlink("/proc/%s/exe" % pid)).startswith("wine"):
+                continue
+            with open("/proc/%s/environ" % pid, "rb") as file:
+                variables = dict(entry.partition(b"=")[::2] for entry in file.read().split(b"\0") if entry)
+            with open("/proc/%s/cmdline" % pid, "rb") as file:
+                command = file.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+        except OSError:
+            continue  # ended meanwhile, or not ours to read
+        prefix = variables.get(b"WINEPREFIX") or os.path.join(variables.get(b"HOME", b"/"), b".wine")
+        prefix = os.path.realpath(os.fsdecode(prefix))
+        if any(prefix == folder or prefix.startswith(folder + os.sep) for folder in below):
+            found.setdefault(prefix, []).append((int(pid), command))
+    return found
+
+
+def end_every_wine_in(folders):
+    """Ends the Wine of every prefix in folders (stop): what ran there
+    before, as running_in gives it."""
+    found = running_in(folders)
+    for prefix in found:
+        stop(prefix)
+    return found
+
+
+def _kill(pid):
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
 
 
 def inf_stamp():

@@ -447,13 +447,17 @@ def _key_line_at(data: bytes, start: int, written: bytes) -> bool:
     return after[:1] == b"]" or after == b"\\\\"
 
 def arch_in(head: bytes) -> Optional[str]:
-    """The architecture that the head of a registry file names, or None."""
+    """The architecture of the prefix whose system.reg begins with head, as
+    the wineserver reads it: the one its #arch line names, and where its
+    keys begin without one (a file of a Wine from before that line),
+    "win32"; None where the head is of no registry file or ends before its
+    keys."""
     lines = head.decode("utf-8", "replace").split("\n")
     if not lines or lines[0].strip() != "WINE REGISTRY Version 2":
         return None
     for line in lines[1:]:
         if line.startswith("["):
-            break
+            return "win32"
         if line.startswith("#arch="):
             return line[6:].strip()
     return None

@@ -69,8 +69,9 @@ class Messages:
     def ask(self, text: str, yes: str, no: str) -> Optional[bool]:
         """Asks the player a question in the dialog tool, with the answers
         yes and no (the labels of its buttons); None where there is no tool
-        that can ask. Closing the question (Escape, the close box) is a
-        no."""
+        that can ask, or it gave no answer (it could not start, or ended on
+        an error or a signal, as kdialog where Qt finds no display).
+        Closing the question (Escape, the close box) is a no."""
         if not self.tool:
             return None
         name = _name(self.tool)
@@ -83,8 +84,8 @@ class Messages:
             command = self.tool + ["--question", "--title", TITLE, "--no-markup", "--ok-label", yes, "--cancel-label",
                                    no, "--text", text]
         answer = _ask(command, _xmessage_environment() if name == "xmessage" else None)
-        if answer is None:
-            return None
+        if answer is None or answer[0] in _NO_ANSWER or answer[0] < 0:
+            return None  # it did not start, failed on its own, or was ended by a signal
         return answer[0] == 0
 
     def choose(self, text: str, options: Sequence[Tuple[str, str]]) -> Optional[str]:
@@ -140,6 +141,11 @@ class Messages:
             # only where none is given; with one, the window is as wide as
             # the text's longest paragraph, the whole screen for a refusal.
             _run(self.tool + ["--" + kind, "--title", TITLE, "--no-markup", "--text", text])
+
+
+# The exit status of a dialog tool that failed on its own, not a player's
+# answer: zenity's (an option it does not know, say).
+_NO_ANSWER = (255,)
 
 
 def _name(tool: List[str]) -> str:

@@ -114,7 +114,8 @@ def update_stamp(path: str) -> Optional[str]:
 
 
 def architecture(files: RegistryFiles) -> Optional[str]:
-    """"win32" or "win64", as the prefix's system.reg says."""
+    """"win32" or "win64", as the wineserver reads the prefix's system.reg;
+    None where there is none to read."""
     try:
         head = files.head("system.reg")
     except OSError:
