@@ -52,7 +52,7 @@ FINDS = {
         "`~/Games/umu/GAMEID`（`umu-default` など）。umuのProton。"),
     "bottles": (
         "Every bottle, its `Runner` as its build; its runners.",
-        "すべてのボトル（`Runner` がそのビルド）。Bottlesのランナー。"),
+        "すべてのボトル（`Runner` がそのバージョン）。Bottlesのランナー。"),
     "playonlinux": (
         "Every prefix in `~/.PlayOnLinux/wineprefix`; its Wine versions.",
         "`~/.PlayOnLinux/wineprefix` のすべてのプレフィックス。PlayOnLinuxのWine。"),
@@ -62,18 +62,18 @@ FINDS = {
     "faugus": (
         "Each game's `prefix` in `games.json`, named by its title, with the Proton that its `runner` names; the "
         "prefixes in `~/Faugus` and in the folder that `default-prefix` names.",
-        "`games.json` にある各ゲームの `prefix`。名前はそのタイトルから、ビルドは `runner` が指すProton。"
+        "`games.json` にある各ゲームの `prefix`。名前はそのタイトルから、バージョンは `runner` が指すProton。"
         "`~/Faugus` と `default-prefix` が指すフォルダーのプレフィックス。"),
     "legendary": (
         "The prefix that each game's settings in `config.ini` name (`wine_prefix`, `WINEPREFIX`, a Proton's "
         "`STEAM_COMPAT_DATA_PATH`), named by `installed.json`'s titles, with its `wine_executable`.",
         "`config.ini` の各ゲームの設定が指すプレフィックス（`wine_prefix`、`WINEPREFIX`、Protonの "
-        "`STEAM_COMPAT_DATA_PATH`）。名前は `installed.json` のタイトルから、ビルドは `wine_executable`。"),
+        "`STEAM_COMPAT_DATA_PATH`）。名前は `installed.json` のタイトルから、バージョンは `wine_executable`。"),
     "minigalaxy": (
         "Each Windows game's `prefix` folder in its install folder (`install_dir`), named by its "
         "`goggame-ID.info`, with its `custom_wine`.",
         "インストール先（`install_dir`）の各Windowsゲームの `prefix` フォルダー。名前は "
-        "`goggame-ID.info` から、ビルドは `custom_wine`。"),
+        "`goggame-ID.info` から、バージョンは `custom_wine`。"),
     "wine_menus": (
         "Anywhere else: the prefixes that Wine's own menu entries name (`env WINEPREFIX=... wine`), named by the "
         "entry's name.",

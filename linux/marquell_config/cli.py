@@ -40,9 +40,12 @@ Wine, in the Wine prefix that holds those settings:
   terminal), and WINEPREFIX names the one to edit. None: Wine's default
   prefix ~/.wine, never without a word: from the desktop a dialog asks
   first; from a terminal an existing ~/.wine is used with a warning, and a
-  missing one is not made (name it in WINEPREFIX to make it). A Steam
-  library that is not there (a drive not mounted) is named; where something
-  could not be read, it stops instead.
+  missing one is not made (name it in WINEPREFIX to make it). A prefix
+  whose Marquell keys hold no setting (as a cancelled dialog leaves them)
+  is listed after those that hold settings, and where it is the only one,
+  it is taken as ~/.wine is, never without a word. A Steam library that is
+  not there (a drive not mounted) is named; where something could not be
+  read, it stops instead.
 It runs the dialog with the Wine build that set the prefix up (the one whose
 wine.inf carries the prefix's .update-timestamp: a Proton, a launcher's
 runner or the system's Wine), so that nothing in the prefix is updated. A
@@ -81,7 +84,8 @@ Exit status:
      with status 1, 2 or 3, which would read as one of these;
   any other: Wine's own status (it ran and ended so), or 128 and the
      number of the signal that ended it.
-The line on standard error says which.""")
+Its messages on standard error say why it stopped, and name Wine's status
+where Wine ended with another than 0 (echo $? prints the launcher's).""")
 
 
 def main(argv: Optional[List[str]] = None, environ: Optional[Dict[str, str]] = None) -> int:

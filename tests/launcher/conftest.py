@@ -111,6 +111,13 @@ def prepared_prefix(templates):
 
 
 @pytest.fixture(scope="session")
+def keys_prefix(templates):
+    """A 64-bit prefix whose Marquell keys hold no value, prepared. Read it;
+    never change it."""
+    return templates.path("keys64")
+
+
+@pytest.fixture(scope="session")
 def decoy_prefix(templates):
     """A prefix without Marquell's settings, with a key whose name begins
     like theirs and a value that holds their key's text."""

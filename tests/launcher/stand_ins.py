@@ -119,14 +119,16 @@ def wine_calls(record):
 
 class Shown:
     """What a person sees of one call of a dialog tool: its kind ("info",
-    "warning", "error", "list"; None for xmessage, which has no kinds), its
-    title and its text."""
+    "warning", "error", "list", "question"; None for xmessage, which has no
+    kinds), its title and its text."""
 
-    def __init__(self, kind, title, text, fits=True):
+    def __init__(self, kind, title, text, fits=True, buttons=(), default=None):
         self.kind, self.title, self.text = kind, title, text
         # Whether the window is sized for reading, not stretched to the
         # text's longest paragraph.
         self.fits = fits
+        # The labels of its buttons, and the one that Return presses.
+        self.buttons, self.default = list(buttons), default
 
     def __repr__(self):
         return "Shown(%r, %r, %r)" % (self.kind, self.title, self.text)
@@ -200,7 +202,8 @@ def _zenity_shows(arguments):
     # otherwise g_strcompress(text) is set as markup, and GTK shows nothing
     # where the markup is not valid. The list's text is always markup
     # (src/tree.c).
-    kind = next((name[2:] for name in ("--info", "--warning", "--error", "--list") if name in arguments), None)
+    kind = next((name[2:] for name in ("--info", "--warning", "--error", "--list", "--question") if name in arguments),
+                None)
     text = _option(arguments, "--text") or ""
     if "--no-markup" not in arguments or kind == "list":
         text = pango_text(g_strcompress(text)) or ""
@@ -210,7 +213,13 @@ def _zenity_shows(arguments):
     # on one line, wins: a refusal seen here filled a 1280-pixel screen,
     # and took 516 pixels without --width.
     fits = kind == "list" or _option(arguments, "--width") is None
-    return Shown(kind, _option(arguments, "--title"), text, fits)
+    buttons, default = [], None
+    if kind == "question":
+        # Return presses the OK label's button, the Cancel label's with
+        # --default-cancel (zenity 3.44's src/msg.c).
+        buttons = [_option(arguments, "--ok-label") or "Yes", _option(arguments, "--cancel-label") or "No"]
+        default = buttons[1 if "--default-cancel" in arguments else 0]
+    return Shown(kind, _option(arguments, "--title"), text, fits, buttons, default)
 
 
 def kdialog_text(text):
@@ -229,11 +238,18 @@ def kdialog_text(text):
 
 
 def _kdialog_shows(arguments):
-    kinds = {"--msgbox": "info", "--sorry": "warning", "--error": "error", "--radiolist": "list"}
+    kinds = {"--msgbox": "info", "--sorry": "warning", "--error": "error", "--radiolist": "list",
+             "--yesno": "question"}
     for option, kind in kinds.items():
         text = _option(arguments, option)
         if text is not None:
-            return Shown(kind, _option(arguments, "--title"), kdialog_text(text))
+            buttons, default = [], None
+            if kind == "question":
+                # Its yes is always the default button (kdialog.cpp gives
+                # the question no other).
+                buttons = [_option(arguments, "--yes-label") or "Yes", _option(arguments, "--no-label") or "No"]
+                default = buttons[0]
+            return Shown(kind, _option(arguments, "--title"), kdialog_text(text), buttons=buttons, default=default)
     return Shown(None, _option(arguments, "--title"), "")
 
 
@@ -249,7 +265,11 @@ def _xmessage_shows(arguments):
         else:
             words.append(arguments[index])
             index += 1
-    return Shown(None, _option(arguments, "-title"), " ".join(words))
+    # -buttons LABEL:STATUS,...; Return presses the button that -default
+    # names (none without it).
+    buttons = [button.rsplit(":", 1)[0] for button in (_option(arguments, "-buttons") or "").split(",") if button]
+    return Shown(None, _option(arguments, "-title"), " ".join(words), buttons=buttons,
+                 default=_option(arguments, "-default"))
 
 
 _SHOWN_BY = {"zenity": _zenity_shows, "kdialog": _kdialog_shows, "xmessage": _xmessage_shows}

@@ -71,6 +71,14 @@ def _started_under(parent, locale):
     return make
 
 
+def _keys_without_settings(templates, path):
+    """Prepared, with Marquell's two keys and no value in them, as the
+    dialog leaves a prefix when it is cancelled (it makes its keys on
+    opening)."""
+    templates.copy("prepared64", path)
+    wine_tools.reg_delete(path, MARQUELL_STARTUP, "SSE")
+
+
 def _decoy(templates, path):
     """Without Marquell's settings, but with a key whose name begins like
     theirs and a value that holds their key's text."""
@@ -96,6 +104,7 @@ KINDS = {
     "prepared32": _prepared("settings32"),
     "prepared64-en_US": _started_under("prepared64", "en_US.UTF-8"),  # prepared, of a player's regional settings
     "noto-prepared64": _prepared_on("noto"),  # holding them, prepared, on a machine with only Noto Sans CJK
+    "keys64": _keys_without_settings,  # prepared, Marquell's keys without a value in them
     "decoy64": _decoy,
     "players-fonts64": _players_fonts,
 }

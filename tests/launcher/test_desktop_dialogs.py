@@ -25,10 +25,10 @@ def test_started_without_a_terminal_it_asks_which_prefix_in_a_dialog(release, tm
     status, output = players.start([players.launcher(release)], home, machine, MARQUELL_MESSAGES=None)
     assert status == 0, output
     (question,) = asked.calls()
-    # A row (the first, ~/.wine) is picked to begin with, so that OK always
-    # picks one.
-    first = question.index(os.path.realpath(str(home / ".wine")))
-    assert "--radiolist" in question and question[first + (2 if tool == "kdialog" else -1)] in ("on", "TRUE")
+    # A row (the first, winetricks' prefix, before ~/.wine) is picked to
+    # begin with, so that OK always picks one.
+    first = question.index(os.path.realpath(chosen))
+    assert "--radiolist" in question and question[first + (2 if tool == "kdialog" else -2)] in ("on", "TRUE")
     assert os.path.realpath(chosen) in question
     (call,) = stand_ins.wine_calls(wine)
     assert call["WINEPREFIX"] == os.path.realpath(chosen) and call["arguments"][-1].endswith("MarquellConfig-x64.exe")

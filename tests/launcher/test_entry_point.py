@@ -55,8 +55,8 @@ def test_the_command_it_prints_for_copying_starts_it_again(release, tmp_path, sk
         shutil.copytree(release, launcher_folder)
     if "run bits" in quirk:
         players.without_run_bits(launcher_folder)
-    first = sketch(str(home / ".local" / "share" / "wineprefixes" / "Marquell's 'one'"))
-    sketch(str(home / "Games" / "other"))  # listed after it
+    first = sketch(str(home / "Games" / "Marquell's 'one'"))  # Lutris' place
+    sketch(str(home / ".local" / "share" / "wineprefixes" / "other"))  # winetricks': listed after it
     before = players.fingerprint(str(home))
     commands = [[players.launcher(launcher_folder)], ["sh", players.launcher(launcher_folder)]]
     for command in commands[1:] if "run bits" in quirk else commands:

@@ -56,8 +56,11 @@ def test_from_the_desktop_a_yes_opens_wines_default_prefix(release, tmp_path, sk
     text = " ".join(text.split())  # the launcher breaks xmessage's lines itself, where the paths' lengths put them
     assert "No Wine prefix with Marquell's settings was found." in text
     assert ("does not exist either" in text and "1.3 GB" in text) is (wine_prefix == "missing")
-    if tool == "zenity":
-        assert stand_ins.shown_by(tool, question).fits
+    shown = stand_ins.shown_by(tool, question[4:])
+    assert shown.fits
+    # Return gives no where yes makes a new prefix (kdialog's question
+    # cannot say so: its yes is the default).
+    assert shown.default == shown.buttons[1 if wine_prefix == "missing" and tool != "kdialog" else 0], shown.buttons
     calls = stand_ins.wine_calls(started)
     assert calls and calls[-1]["WINEPREFIX"] == str(home / ".wine")
     assert calls[-1]["arguments"][-1].endswith("MarquellConfig-x64.exe")

@@ -84,7 +84,7 @@ def test_what_the_player_reads_is_in_their_language(release, tmp_path, sketch, p
     if situation == "the chooser":
         (question,) = zenity.calls()
         heads = [question[index + 1] for index, word in enumerate(question) if word == "--column"]
-        assert heads == (["", "プレフィックス", "管理元"] if language == "ja" else ["", "Prefix", "Kept by"])
+        assert heads == (["", "ランチャー", "プレフィックス"] if language == "ja" else ["", "Kept by", "Prefix"])
     # Wine gets the Japanese code page in every language.
     for call in stand_ins.wine_calls(wine):
         assert "ja_JP.UTF-8" in (call["LC_ALL"], call["LC_CTYPE"])
@@ -92,19 +92,34 @@ def test_what_the_player_reads_is_in_their_language(release, tmp_path, sketch, p
 
 @pytest.mark.parametrize("locale, language", [({"LANG": "ja_JP.UTF-8"}, "ja"), ({"LANG": "en_US.UTF-8"}, "en"),
                                               ({"LANG": "C"}, "en"), ({"LANGUAGE": "ja", "LANG": "en_US.UTF-8"}, "ja")])
-def test_help_is_in_the_players_language_and_the_dry_runs_plan_stays_as_written(release, tmp_path, sketch, machine,
-                                                                                 wine, locale, language):
+def test_help_is_in_the_players_language_and_the_dry_runs_plan_explains_itself_in_it(release, tmp_path, sketch,
+                                                                                      machine, wine, locale, language):
     status, output = players.start([players.launcher(release), "--help"], tmp_path / "home", **locale)
     assert status == 0 and output.startswith("使い方: " if language == "ja" else "Usage: "), output
     sketch(str(tmp_path / "home" / ".wine"))
     status, plan, output = players.dry_run(release, tmp_path / "home", machine, **locale)
     assert status == 0 and plan["prefix"] == str(tmp_path / "home" / ".wine"), output
-    # For scripts: its keys and values as written, whatever the language.
+    # For scripts: its keys, and values that are data (paths, names, yes or
+    # no), as written, whatever the language; for the player whom the guide
+    # sends there, its explanations in the player's language.
     lines = dict(line.split(": ", 1) for line in output.splitlines() if not line.startswith("marquell-config: "))
-    assert lines["prefix found as"] == "the one prefix that holds Marquell's settings"
-    assert lines["build chosen as"].startswith("It set the prefix up: ")
+    assert list(lines) == ["prefix", "program", "wine", "prefix found as", "game", "new prefix", "build owner",
+                           "build name", "build folder", "prefix stamp", "build hints", "proton record",
+                           "build chosen as", "updates the prefix"]
+    assert (lines["new prefix"], lines["build owner"], lines["build hints"], lines["proton record"],
+            lines["updates the prefix"]) == ("no", "system", "none", "none", "no")
+    assert lines["game"] == {"ja": "none (普通のWineのプレフィックス)", "en": "none (plain Wine's prefix)"}[language]
+    assert lines["prefix found as"] == {"ja": "Marquellの設定を持つ唯一のプレフィックス",
+                                        "en": "the one prefix that holds Marquell's settings"}[language]
+    assert lines["build chosen as"].startswith({"ja": "このプレフィックスをセットアップしたバージョンです。",
+                                                "en": "It set the prefix up: "}[language])
     said = [line for line in output.splitlines() if line.startswith("marquell-config: ")]
     assert said and all(("を使います" in line) is (language == "ja") for line in said), said
+    status, plan, output = players.dry_run(release, tmp_path / "home", machine, WINEPREFIX=str(tmp_path / "new"),
+                                           **locale)
+    lines = dict(line.split(": ", 1) for line in output.splitlines() if not line.startswith("marquell-config: "))
+    assert status == 0 and lines["new prefix"] == {"ja": "yes, Wineが新しく作成します", "en": "yes, Wine makes it"}[language]
+    assert lines["prefix found as"] == {"ja": "WINEPREFIXで指定されたもの", "en": "named in WINEPREFIX"}[language]
 
 
 def test_without_python_the_entry_point_speaks_japanese_through_gettexts_own_command(release, tmp_path, machine):

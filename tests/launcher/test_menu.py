@@ -79,8 +79,10 @@ def test_the_entry_is_valid_and_its_command_starts_the_launcher_where_it_lies(re
     assert status == 0 and complaints == [], complaints
     keys = menus.keys(entry)
     assert keys["Type"] == "Application" and keys["Terminal"] == "false"
-    assert keys["Name"] == "MarquellConfig"
-    assert keys["Name[ja]"] == menus.dialog_title(os.path.join(folder, "MarquellConfig-x64.exe"))
+    # One name in every language, the one that the guides tell the player
+    # to tick in Steam's list; the dialog's own title says what it is.
+    assert keys["Name"] == "MarquellConfig" and not any(key.startswith("Name[") for key in keys)
+    assert keys["GenericName[ja]"] == menus.dialog_title(os.path.join(folder, "MarquellConfig-x64.exe"))
     assert keys["Comment"] and keys["Comment[ja]"] and "Game" in keys["Categories"].split(";")
     assert os.path.isfile(os.path.join(data, ICONS, "32x32", "apps", keys["Icon"] + ".png"))
 
@@ -289,6 +291,45 @@ def test_from_a_folder_that_does_not_last_it_refuses_and_writes_nothing(release,
     assert "Nothing was written." in output
     assert not (tmp_path / "data").exists()
     assert menus.tree(players.without_its_cache(home), leaving_out=folder) == as_it_was
+
+
+@pytest.mark.parametrize("guide, tick", [("README.md", "Tick %s in the list of your programs"),
+                                         ("README.ja.md", "プログラムの一覧で%sにチェックを入れ")])
+def test_the_guides_tell_the_player_to_tick_the_entrys_name_in_steams_list(release, tmp_path, lasting, guide, tick):
+    """Steam's "Add a Non-Steam Game" lists the desktop's entries by their
+    names: the one that the players' guides name is the entry's."""
+    folder = unpacked(release, os.path.join(lasting, "MarquellConfig-1.0"))
+    data = str(tmp_path / "data")
+    status, output = menu_option(folder, "--add-to-menu", tmp_path / "home", True, XDG_DATA_HOME=data,
+                                 TMPDIR=str(tmp_path))
+    assert status == 0, output
+    name = menus.keys(os.path.join(data, ENTRY))["Name"]
+    with open(os.path.join(folder, guide), encoding="utf-8") as file:
+        assert tick % name in " ".join(file.read().split())
+
+
+@pytest.mark.parametrize("guide", ["README.md", "README.ja.md"])
+def test_the_steam_decks_step_in_the_guides_adds_it_to_the_menu_as_written(release, tmp_path, lasting, guide):
+    """The commands of the guides' third Steam Deck step, typed into a
+    terminal that opens in the home, after the zip was unpacked into the
+    folder that the step before names (by an archive tool that may drop
+    the run bits)."""
+    home = os.path.join(lasting, "home")
+    folder = unpacked(release, os.path.join(home, "Games", "MarquellConfig"), run_bits=False)
+    with open(os.path.join(folder, guide), encoding="utf-8") as file:
+        lines = file.read().splitlines()
+    step = next(index for index, line in enumerate(lines) if line.startswith("3. ") and "Konsole" in line)
+    typed = []
+    for line in lines[step + 1 :]:
+        if line[:1].isdigit():
+            break  # the next step
+        if line.startswith(" " * 7):  # the step's block of commands
+            typed.append(line.strip())
+    assert typed, "no commands in the step"
+    status, output = players.start(["sh", "-c", "\n".join(typed)], home, TMPDIR=str(tmp_path), cwd=home)
+    assert status == 0, output
+    entry = os.path.join(home, ".local", "share", ENTRY)
+    assert menus.command(entry)[-1] == players.launcher(folder), output
 
 
 # Places whose names only begin like those of folders that do not last (in

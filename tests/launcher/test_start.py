@@ -72,29 +72,85 @@ def test_the_players_locale_is_read_as_wine_reads_it_and_a_loss_of_regional_sett
         assert said == []
 
 
-@pytest.mark.parametrize("route", ["named in WINEPREFIX", "Wine's default prefix", "the only one in its place"])
-def test_a_prefix_whose_registry_cannot_be_read_is_left_alone(nobodys_place, sketch, prepared_prefix, route):
+@pytest.mark.parametrize("players_locale, lacks", [
+    # The player's own is the Japanese one: named once, in the player's language.
+    ({"LANG": "ja_JP.UTF-8"}, "このシステムにはロケール ja_JP.UTF-8 がありません。"),
+    ({"LANG": "fr_FR.UTF-8"}, "This system lacks the locales ja_JP.UTF-8, fr_FR.UTF-8; with them"),
+])
+def test_the_locales_that_the_system_lacks_are_each_named_once(release, tmp_path, sketch, templates, machine, wine,
+                                                               players_locale, lacks):
+    """On a machine whose C library has no Japanese locale (its locales C
+    and en_US alone)."""
+    home = tmp_path / "home"
+    sketch(str(home / ".wine"), source=templates.path("prepared64-en_US"))
+    locales = tmp_path / "locales"
+    locales.mkdir()
+    for name in ("C.utf8", "en_US.utf8"):
+        os.symlink(os.path.join(sealed.locales(), name), str(locales / name))
+    status, output = players.start([players.launcher(release)], home, machine, LOCPATH=str(locales), **players_locale)
+    assert status == 0, output
+    (call,) = stand_ins.wine_calls(wine)
+    assert call["LC_ALL"] == "ja_JP.UTF-8"
+    assert len([line for line in output.splitlines() if lacks in line]) == 1, output
+    assert "ja_JP.UTF-8, ja_JP.UTF-8" not in output and "ja_JP.UTF-8、ja_JP.UTF-8" not in output
+
+
+# Where the prefix whose user.reg cannot be read lies, and whether the
+# refusal's example may name another prefix (an existing ~/.wine).
+ROUTES = [("named in WINEPREFIX", ".wine", False, None), ("Wine's default prefix", ".wine", False, False),
+          ("the only one in its place", ".local/share/wineprefixes/marquell", False, False),
+          ("beside another prefix", ".local/share/wineprefixes/marquell", True, True)]
+
+
+@pytest.mark.parametrize("route, place, beside, example", ROUTES, ids=[route[0] for route in ROUTES])
+@pytest.mark.parametrize("owner", ["yours, of mode 000", "another user's"])
+def test_a_prefix_whose_registry_cannot_be_read_is_left_alone_and_what_it_says_mends_it(
+        nobodys_place, sketch, prepared_prefix, plain_prefix, route, place, beside, example, owner):
     """Wine would start there with an empty registry, and write it over the
-    player's when it ends."""
+    player's when it ends. What the refusal says to do is done, as the
+    player would, and the next start opens the dialog there."""
+    if owner == "another user's" and os.getuid() != 0:
+        pytest.skip("only root can give a file to another user")
     folder, release = nobodys_place
     home = os.path.join(folder, "home")
-    place = os.path.join(home, ".wine") if route != "the only one in its place" else \
-        os.path.join(home, ".local", "share", "wineprefixes", "marquell")
-    prefix = sketch(place, source=prepared_prefix)
+    prefix = sketch(os.path.join(home, place), source=prepared_prefix)
+    if beside:
+        sketch(os.path.join(home, ".wine"), source=plain_prefix)
     players.owned_by_the_user(home)
     user_reg = os.path.join(prefix, "user.reg")
-    os.chown(user_reg, 0, 0) if os.getuid() == 0 else None
-    os.chmod(user_reg, 0o600 if os.getuid() == 0 else 0)
+    if owner == "another user's":
+        os.chown(user_reg, 0, 0)  # as a Wine started with sudo leaves it
+        os.chmod(user_reg, 0o600)
+    else:
+        os.chmod(user_reg, 0)
     machine = sealed.Machine(os.path.join(folder, "machine"))
     record = machine.system_wine(wine_tools.inf_stamp())
     players.owned_by_the_user(machine.folder)
     before = sorted(os.listdir(home))
     extra = {"WINEPREFIX": prefix} if route == "named in WINEPREFIX" else {}
-    status, output = players.start(players.as_another_user() + [players.launcher(release)], home, machine, **extra)
-    os.chmod(user_reg, 0o644)
+    start = players.as_another_user() + [players.launcher(release)]
+    status, output = players.start(start, home, machine, **extra)
     assert status == 1, output
     assert user_reg in output and "Permission denied" in output and stand_ins.wine_calls(record) == []
     assert sorted(os.listdir(players.without_its_cache(home))) == before  # no ~/.wine made either
+    # Another prefix named for an example only where there is one.
+    examples = [line.strip() for line in output.splitlines() if line.strip().startswith("WINEPREFIX=")]
+    if example is not None:
+        assert examples == (["WINEPREFIX=%s %s" % (os.path.join(home, ".wine"), start[-1])] if example else []), output
+    said = output.splitlines()
+    # The command on a line of its own, after what it is for.
+    (advice,) = [said[index + 1].strip() for index, line in enumerate(said) if line.endswith(" with:")]
+    if owner == "another user's":
+        assert advice == 'sudo chown -R "$USER" %s' % prefix
+        subprocess.run(["sh", "-c", advice[len("sudo "):]], env={"USER": "nobody", "PATH": os.environ["PATH"]},
+                       check=True)
+    else:
+        assert advice == "chmod u+rw %s" % user_reg
+        subprocess.run(players.as_another_user() + ["sh", "-c", advice], check=True)
+    status, output = players.start(start, home, machine, **extra)
+    assert status == 0, output
+    (call,) = stand_ins.wine_calls(record)
+    assert call["WINEPREFIX"] == prefix
 
 
 def test_a_prefix_of_another_users_is_left_alone(release, tmp_path, sketch, prepared_prefix, machine, wine):

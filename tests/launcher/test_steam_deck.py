@@ -49,7 +49,8 @@ def test_a_steam_deck_whose_prefix_lost_its_proton_is_told_what_to_do_in_steam(r
     (shown,) = kdialog.shown()
     assert shown.kind == "error"
     assert 'belongs to Steam (the game "Spacewar")' in shown.text and "(1600000001) matches none" in shown.text
-    assert 'Steam names "proton_8" for it.' in shown.text and "Start the game once from Steam" in shown.text
+    # The Proton as Steam shows it, not by its internal name "proton_8".
+    assert 'Steam names "Proton 8.0" for it.' in shown.text and "Start the game once from Steam" in shown.text
     assert "Wine is not installed" not in shown.text and "Wine on your PATH" not in shown.text
     assert players.fingerprint(players.without_its_cache(home)) == before
 

@@ -62,7 +62,8 @@ def japanese_environment(env: Dict[str, str], has_locale: Callable[[str], bool] 
                                          "your own such as en_US.UTF-8 in LANG, and the locale ja_JP.UTF-8 on this "
                                          "system, they are kept.")
     else:
-        missing = [name for name in (JAPANESE, own) if not has_locale(name)]
+        # (Once each: the player's own locale may be the Japanese one.)
+        missing = [name for name in dict.fromkeys((JAPANESE, own)) if not has_locale(name)]
         if not missing:
             env.pop("LC_ALL", None)
             env["LC_CTYPE"] = JAPANESE

@@ -45,8 +45,13 @@ def entry_text(launcher: str, icons: List[str], folders: List[str]) -> str:
         # The newest version that Debian 12's desktop-file-validate knows;
         # the entry uses nothing that came later.
         ("Version", "1.4"),
+        # One name in every language: the one that the players' guides
+        # tell them to tick in Steam's list of programs ("Add a Non-Steam
+        # Game"), and that Steam's library then shows; the dialog's own
+        # title is the kind of program it is.
         ("Name", TITLE),
-        ("Name[ja]", escape(TITLE_JA)),
+        ("GenericName", "Marquell settings"),
+        ("GenericName[ja]", escape(TITLE_JA)),
         ("Comment", "Change the start-up settings of Marquell (full screen, graphics, sound), under Wine"),
         ("Comment[ja]", escape("Marquellの起動時の設定（フルスクリーン、グラフィック、サウンド）をWineで変更します")),
         ("Keywords", desktop_entry.string_list(["Marquell", "settings", "Wine", "registry"])),

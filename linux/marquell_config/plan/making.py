@@ -8,11 +8,11 @@ import os
 
 from .. import release
 from ..player.commands import quote, with_prefix
-from ..player.language import _, sentences
+from ..player.language import Text, _, sentences
 from ..player.messages import Cancelled
 from ..wine.build_choice import BuildChoice, choose_build
 from ..wine.drives import drive_folders, scratch_folder, startable_from
-from ..wine.prefix import Prefix, architecture, prefix_inside, unusable
+from ..wine.prefix import HOME_SEARCH, Prefix, architecture, prefix_inside, unusable
 from .refusals import Refusal, no_wine
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -65,9 +65,13 @@ class Plan:
     that keeps it, whether it is a new one, and the build: its owner, name
     and folder, the prefix's stamp, the hints of its game launcher in
     order, what Proton recorded of itself in the prefix, why it was chosen,
-    and whether it updates the prefix."""
+    and whether it updates the prefix. The keys, paths, names and the
+    answers yes, no and none stay as written, whatever the player's
+    language; the explanations (how the prefix was found, why the build)
+    are in the player's language, for the player whom the guide sends
+    there."""
 
-    def __init__(self, prefix: Prefix, found_as: str, files: RegistryFiles, choice: BuildChoice, program: Program,
+    def __init__(self, prefix: Prefix, found_as: Text, files: RegistryFiles, choice: BuildChoice, program: Program,
                  scratch: Optional[str]) -> None:
         assert choice.build is not None
         self.prefix = prefix
@@ -88,17 +92,20 @@ class Plan:
         lines.append("wine: %s" % " ".join(quote(word) for word in self.wine))
         hints = self.prefix.wanted_builds
         lines += [
-            "prefix found as: %s" % self.found_as,
+            "prefix found as: %s" % self.found_as.said(),
             "game: %s" % _game(self.prefix),
-            "new prefix: %s" % ("no" if self.prefix.exists else "yes, Wine makes it"),
+            # Translators: after "yes, " in the dry run's line "new prefix: yes, ...".
+            "new prefix: %s" % ("no" if self.prefix.exists else "yes, " + _("Wine makes it")),
             "build owner: %s" % self.build.owner,
             "build name: %s" % self.build.name,
             "build folder: %s" % self.build.folder,
             "prefix stamp: %s" % (self.choice.stamp or "none"),
             "build hints: %s" % _listed_names(hints),
             "proton record: %s" % _listed_names(self.choice.recorded),
-            "build chosen as: %s" % self.choice.why,
-            "updates the prefix: %s" % ("yes, before it starts anything there" if self.updates_prefix else "no"),
+            "build chosen as: %s" % self.choice.why.said(),
+            # Translators: after "yes, " in the dry run's line "updates the prefix: yes, ...".
+            "updates the prefix: %s" % ("yes, " + _("before it starts anything there") if self.updates_prefix
+                                        else "no"),
         ]
         return "\n".join(lines)
 
@@ -111,7 +118,8 @@ def _game(prefix: Prefix) -> str:
     """The prefix's game and the game launcher that keeps it, as the plan
     says it: "Spacewar (Steam)"."""
     if prefix.game_launcher is None:
-        return "none (%s)" % ("found by searching the home" if prefix.by_home_search else "plain Wine's prefix")
+        return "none (%s)" % (_("found by searching the home") if prefix.keeper == HOME_SEARCH else
+                              _("plain Wine's prefix"))
     return "%s (%s)" % (prefix.title or "not named", prefix.game_launcher)
 
 
@@ -138,12 +146,13 @@ def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str
 
 
 def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
-                  dry_run: bool) -> Union[Tuple[Prefix, str], Refusal]:
+                  dry_run: bool) -> Union[Tuple[Prefix, Text], Refusal]:
     """The prefix to use when WINEPREFIX names none, and how it was found:
-    by the rules of the game launchers, else by searching the home."""
+    by the rules of the game launchers, else (or where theirs hold no
+    setting) by searching the home."""
     search = catalogue.search()
-    if not search.prefixes:
-        from ..search.home_search import search_home  # only where the rules found none
+    if all(prefix.path in search.without_settings for prefix in search.prefixes):
+        from ..search.home_search import search_home  # only where the rules found no settings
 
         search = search_home(catalogue, messages, search)
     if not search.prefixes:
@@ -151,11 +160,14 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
         if search.problems:
             values = {"problems": _listed(search.problems), "prefix": default,
                       "command": with_prefix(default, launcher)}
+            # Another prefix to name in the example only where there is one.
+            other = Prefix(default).exists and os.path.realpath(default) not in search.unreadable
             return Refusal(sentences(
                 _("No Wine prefix with Marquell's settings was found, but not everything could be searched:\n"
                   "%(problems)s\nThe prefix you want may be behind that, so %(prefix)s was not used.") % values,
                 *search.home + search.missing + [_("Put it right, or name the prefix to edit in WINEPREFIX, for "
-                                                   "example:\n    %(command)s") % values]))
+                                                   "example:\n    %(command)s") % values if other else
+                                                 _("Put it right, then start this again.")]))
         if catalogue.system_wine() is None and not Prefix(default).exists:
             return Refusal(no_wine(Prefix(default), None, None, launcher))  # which is the first thing to mend
         from .fallback import fallback  # only where nothing was found
@@ -169,14 +181,26 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
         # would show it at every start.
         messages.info(" ".join(search.missing))
     found = search.prefixes
-    if len(found) == 1:
+    if search.home:
+        # The search of the home found none, beside the rules' prefixes
+        # whose keys hold no setting.
+        messages.info(sentences(*search.home))
+    if len(found) == 1 and found[0].path not in search.without_settings:
         messages.info(_using(found[0]))
-        if found[0].by_home_search:
-            return found[0], ("found by searching the home at an earlier start (remembered in the cache folder), "
-                              "still holding Marquell's settings" if search.remembered else
-                              "found by searching the home: the one prefix there that holds Marquell's settings")
-        return found[0], "the one prefix that holds Marquell's settings"
-    options = [(prefix.path, _kept_by(prefix)) for prefix in found]
+        if found[0].keeper == HOME_SEARCH:
+            return found[0], (Text("found by searching the home at an earlier start (remembered in the cache "
+                                   "folder), still holding Marquell's settings") if search.remembered else
+                              Text("found by searching the home: the one prefix there that holds Marquell's "
+                                   "settings"))
+        return found[0], Text("the one prefix that holds Marquell's settings")
+    from .chooser import kept_by, ordered  # only where the player chooses, or is asked
+
+    if len(found) == 1:
+        from .fallback import keys_without_settings
+
+        return keys_without_settings(found[0], kept_by(found[0]), messages, launcher, dry_run)
+    found = ordered(found, search.without_settings)
+    options = [(prefix.path, kept_by(prefix, prefix.path not in search.without_settings)) for prefix in found]
     try:
         picked = messages.choose(_("Several Wine prefixes hold Marquell's settings. Which one do you want to "
                                    "edit?"), options)
@@ -185,8 +209,9 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
     for prefix in found:
         if prefix.path == picked:
             messages.info(_("Using the Wine prefix %(prefix)s, which you picked.") % {"prefix": prefix.path})
-            return prefix, "picked among the prefixes that hold Marquell's settings" + (
-                ", found by searching the home" if prefix.by_home_search else "")
+            return prefix, (Text("picked among the prefixes that hold Marquell's settings, found by searching the "
+                                 "home") if prefix.keeper == HOME_SEARCH else
+                            Text("picked among the prefixes that hold Marquell's settings"))
     listing = "\n".join("    %s (%s)" % option for option in options)
     return Refusal(
         _("Several Wine prefixes hold Marquell's settings:\n%(listing)s\nName the one to edit in WINEPREFIX, for "
@@ -202,7 +227,7 @@ def _using(prefix: Prefix) -> str:
     """The line that says which prefix is used, naming its game and the
     game launcher that keeps it, or how it was found."""
     values = {"prefix": prefix.path, "game_launcher": prefix.game_launcher, "game": prefix.title}
-    if prefix.by_home_search:
+    if prefix.keeper == HOME_SEARCH:
         return _("Using the Wine prefix %(prefix)s, found by searching your home, which holds Marquell's settings.") \
             % values
     if prefix.game_launcher and prefix.title:
@@ -213,17 +238,8 @@ def _using(prefix: Prefix) -> str:
     return _("Using the Wine prefix %(prefix)s, which holds Marquell's settings.") % values
 
 
-def _kept_by(prefix: Prefix) -> str:
-    """Who keeps the prefix, as the chooser shows it: "Steam: the game"."""
-    if prefix.by_home_search:
-        return _("found by searching the home")
-    owner = prefix.game_launcher or "Wine"
-    return _("%(game_launcher)s: %(title)s") % {"game_launcher": owner, "title": prefix.title} if prefix.title \
-        else owner
-
-
 def _the_prefix(env: Dict[str, str], catalogue: Catalogue, messages: Messages, launcher: str,
-                dry_run: bool) -> Union[Tuple[Prefix, str, bool], Refusal]:
+                dry_run: bool) -> Union[Tuple[Prefix, Text, bool], Refusal]:
     """The prefix of this start, how it was found, and whether the player
     named it in WINEPREFIX."""
     if not env.get("WINEPREFIX"):
@@ -234,7 +250,7 @@ def _the_prefix(env: Dict[str, str], catalogue: Catalogue, messages: Messages, l
         return Refusal(str(refusal))
     if note:
         messages.info(note)
-    return catalogue.about(path), "named in WINEPREFIX", True
+    return catalogue.about(path), Text("named in WINEPREFIX"), True
 
 
 def _win64(prefix: Prefix, files: RegistryFiles, build: WineBuild, env: Dict[str, str], messages: Messages) -> bool:

@@ -6,6 +6,7 @@ from __future__ import annotations
 
 from ..player.commands import with_prefix
 from ..player.language import _, sentences
+from ..wine.prefix import HOME_SEARCH
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -63,8 +64,8 @@ def _anyway(prefix: Prefix, system: Optional[WineBuild], launcher: str) -> Optio
     """How the player lets the Wine on the PATH update the prefix anyway."""
     if system is None:
         return None
-    return _("To let the Wine on your PATH (%(wine)s) update the prefix and run it anyway, name the prefix: "
-             "%(command)s") % {"wine": system.command, "command": with_prefix(prefix.path, launcher)}
+    return _("To let the Wine on your PATH (%(wine)s) update the prefix and run it anyway, name the prefix:\n"
+             "    %(command)s") % {"wine": system.command, "command": with_prefix(prefix.path, launcher)}
 
 
 def _found_in_home(prefix: Prefix, stamp: Optional[str], system: Optional[WineBuild], launcher: str) -> str:
@@ -89,7 +90,7 @@ def no_wine(prefix: Prefix, stamp: Optional[str], system: Optional[WineBuild], l
     """Why no Wine runs the prefix, and what the player can do; system is
     the Wine on the PATH, if there is one; advice, what the prefix's game
     launcher's source says a player can do (in the player's language)."""
-    if prefix.by_home_search and prefix.exists:
+    if prefix.keeper == HOME_SEARCH and prefix.exists:
         return _found_in_home(prefix, stamp, system, launcher)
     if prefix.game_launcher is None or (system is None and not prefix.exists):
         return _("Wine is not installed here (no wine on the PATH). Install it, for example on Debian or Ubuntu "

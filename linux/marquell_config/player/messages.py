@@ -10,11 +10,16 @@ yes-or-no question with two buttons.
 
 xmessage (Xaw's) reads its text in the locale's own encoding and draws it
 in the core X fonts of its font set, only in Xaw's international mode: so
-it is started with that mode on, a font set of the fixed fonts (whose
-Unicode ones, in every X server's base fonts, hold Japanese), and a UTF-8
-locale; and it makes its window as wide as the longest line, cut at the
-screen's edge, so the text is wrapped first, a wide (East Asian)
-character counting as two.
+it is started with that mode on, a font set of the fixed fonts, and a
+UTF-8 locale. Those fonts are the X server's: where it has none that draws
+Japanese (x_fonts), xmessage's messages are in English, which it can draw.
+It makes its window as wide as the longest line, cut at the screen's edge,
+so the text is broken into lines first (line_breaks).
+
+A question whose yes makes something large that no game reads (a new
+prefix) has its no as the default answer, the one that Return gives, in
+zenity and xmessage; kdialog's question has no way to say so (its yes is
+always the default).
 """
 
 from __future__ import annotations
@@ -40,13 +45,17 @@ class Cancelled(Exception):
 
 
 class Messages:
-    def __init__(self, stream: TextIO, tool: Optional[List[str]] = None, terminal: bool = False) -> None:
+    def __init__(self, stream: TextIO, tool: Optional[List[str]] = None, terminal: bool = False,
+                 note: Optional[str] = None) -> None:
         self.stream = stream
         self.tool = tool  # the dialog tool's command, when messages are shown
         # Whether the player reads standard error (started from a terminal,
         # or asked for it with MARQUELL_MESSAGES=terminal).
         self.terminal = terminal
         self.failed = False  # whether a warning or refusal was given
+        # What the dialog tool says after each text of its own (why it is
+        # not in the player's language).
+        self.note = note
 
     def info(self, text: str) -> None:
         self._write(text)
@@ -66,9 +75,10 @@ class Messages:
         self._write(text)
         self._show("error", text)
 
-    def ask(self, text: str, yes: str, no: str) -> Optional[bool]:
+    def ask(self, text: str, yes: str, no: str, default_no: bool = False) -> Optional[bool]:
         """Asks the player a question in the dialog tool, with the answers
-        yes and no (the labels of its buttons); None where there is no tool
+        yes and no (the labels of its buttons), yes the default one (the
+        answer of Return) unless default_no; None where there is no tool
         that can ask, or it gave no answer (it could not start, or ended on
         an error or a signal, as kdialog where Qt finds no display).
         Closing the question (Escape, the close box) is a no."""
@@ -76,13 +86,15 @@ class Messages:
             return None
         name = _name(self.tool)
         if name == "kdialog":
+            # (kdialog --yesno has no option for a default no.)
             command = self.tool + ["--title", TITLE, "--yes-label", yes, "--no-label", no, "--yesno", text]
         elif name == "xmessage":
             command = self.tool + _xmessage_options("question") + [
-                "-buttons", "%s:0,%s:1" % (_button(yes), _button(no)), "-default", _button(yes), _wrapped(text)]
+                "-buttons", "%s:0,%s:1" % (_button(yes), _button(no)), "-default", _button(no if default_no else yes),
+                self._xmessage_text(text)]
         else:
             command = self.tool + ["--question", "--title", TITLE, "--no-markup", "--ok-label", yes, "--cancel-label",
-                                   no, "--text", text]
+                                   no, "--text", text] + (["--default-cancel"] if default_no else [])
         answer = _ask(command, _xmessage_environment() if name == "xmessage" else None)
         if answer is None or answer[0] in _NO_ANSWER or answer[0] < 0:
             return None  # it did not start, failed on its own, or was ended by a signal
@@ -100,11 +112,13 @@ class Messages:
             for index, (value, description) in enumerate(options):
                 command += [value, "%s (%s)" % (value, description), "on" if index == 0 else "off"]
         else:
+            # Who keeps each first, which reads at a glance, then its path,
+            # which the window's width may cut.
             command = self.tool + ["--list", "--radiolist", "--title", TITLE, "--text", text, "--width", "800",
-                                   "--height", "300", "--column", "", "--column", _("Prefix"), "--column", _("Kept by"),
-                                   "--print-column", "2"]
+                                   "--height", "300", "--column", "", "--column", _("Kept by"), "--column", _("Prefix"),
+                                   "--print-column", "3"]
             for index, (value, description) in enumerate(options):
-                command += ["TRUE" if index == 0 else "FALSE", value, description]
+                command += ["TRUE" if index == 0 else "FALSE", description, value]
         values = [value for value, _description in options]
         for _attempt in range(3):
             answer = _ask(command)
@@ -134,13 +148,21 @@ class Messages:
             _run(self.tool + ["--title", TITLE, option, text])
         elif name == "xmessage":
             ok = _button(_("OK"))
-            _ask(self.tool + _xmessage_options(kind) + ["-buttons", ok + ":0", "-default", ok, _wrapped(text)],
-                 _xmessage_environment())
+            _ask(self.tool + _xmessage_options(kind) + ["-buttons", ok + ":0", "-default", ok,
+                                                        self._xmessage_text(text)], _xmessage_environment())
         else:
             # No --width: zenity wraps a message at its own 60 characters
             # only where none is given; with one, the window is as wide as
             # the text's longest paragraph, the whole screen for a refusal.
             _run(self.tool + ["--" + kind, "--title", TITLE, "--no-markup", "--text", text])
+
+    def _xmessage_text(self, text: str) -> str:
+        """text, and the note, in lines that xmessage shows whole."""
+        from . import line_breaks  # only for xmessage
+
+        if self.note:
+            text += "\n\n" + self.note
+        return "\n".join(line_breaks.lines(text, XMESSAGE_COLUMNS))
 
 
 # The exit status of a dialog tool that failed on its own, not a player's
@@ -168,20 +190,22 @@ def _run(command: List[str]) -> None:
     _ask(command)
 
 
-# Xaw's international mode and a font set of the fixed fonts at one size
-# (the Unicode ones hold Japanese), with any font as the last resort, so
-# that a server without them still shows the text it can.
-_XMESSAGE_RESOURCES = ("*international: true",
-                       "*fontSet: -misc-fixed-medium-r-normal--18-*-*-*-*-*-*-*,"
-                       "-misc-fixed-medium-r-normal-ja-18-*-*-*-*-*-*-*,*")
 XMESSAGE_COLUMNS = 80
 
 
 def _xmessage_options(kind: str) -> List[str]:
-    options = []
-    for resource in _XMESSAGE_RESOURCES:
-        options += ["-xrm", resource]
-    return options + ["-title", _(_XMESSAGE_TITLES[kind]), "-center"]
+    """Xaw's international mode and the font set of x_fonts, and the title
+    of a message of that kind."""
+    from . import x_fonts  # only for xmessage
+
+    return ["-xrm", "*international: true", "-xrm", "*fontSet: " + ",".join(x_fonts.FONT_SET), "-title",
+            _(_XMESSAGE_TITLES[kind]), "-center"]
+
+
+def _x_server_draws_japanese(env: Dict[str, str]) -> bool:
+    from . import x_fonts  # only for xmessage
+
+    return x_fonts.draws_japanese(env)
 
 
 def _xmessage_environment() -> Dict[str, str]:
@@ -198,36 +222,6 @@ def _button(label: str) -> str:
     """A button's label as xmessage's -buttons takes it (a comma or a colon
     would end it)."""
     return label.replace(",", " ").replace(":", " ")
-
-
-def _wrapped(text: str, columns: int = XMESSAGE_COLUMNS) -> str:
-    """text with its lines broken at spaces to at most columns, a wide
-    character taking two; a word longer than a line is broken too."""
-    import unicodedata  # only for xmessage
-
-    def width(word: str) -> int:
-        return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in word)
-
-    lines = []
-    for paragraph in text.split("\n"):
-        line = ""
-        for word in paragraph.split(" "):
-            while width(word) > columns:
-                cut = 0
-                while width(word[:cut + 1]) <= columns:
-                    cut += 1
-                if line:
-                    lines.append(line)
-                    line = ""
-                lines.append(word[:cut])
-                word = word[cut:]
-            if line and width(line) + 1 + width(word) > columns:
-                lines.append(line)
-                line = word
-            else:
-                line = line + " " + word if line else word
-        lines.append(line)
-    return "\n".join(lines)
 
 
 def dialog_tool(env: Dict[str, str]) -> Optional[List[str]]:
@@ -253,6 +247,22 @@ def for_this_start(env: Dict[str, str], has_display: bool, dialogs: bool = True)
     started_from_terminal = any(stream.isatty() for stream in (sys.stdin, sys.stderr) if stream is not None)
     terminal = started_from_terminal or env.get("MARQUELL_MESSAGES") == "terminal"
     tool = None
+    note = None
     if dialogs and not terminal and has_display:
         tool = dialog_tool(env)
-    return Messages(sys.stderr, tool, terminal)
+        if tool and _name(tool) == "xmessage" and _in_japanese() and not _x_server_draws_japanese(env):
+            from . import language
+
+            language.use({})  # what it shows xmessage draws, and nobody reads the rest
+            note = _("This is in English: the X server has no font that draws Japanese (on Debian and Ubuntu: sudo "
+                     "apt install xfonts-base, then log in again).")
+    return Messages(sys.stderr, tool, terminal, note)
+
+
+def _in_japanese() -> bool:
+    """Whether the player's language, as the launcher speaks it, is written
+    in wide characters (Japanese, its only such language)."""
+    from . import line_breaks  # only for xmessage
+
+    title = _(_XMESSAGE_TITLES["info"])
+    return line_breaks.width(title) != len(title)

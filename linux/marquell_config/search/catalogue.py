@@ -9,7 +9,7 @@ from __future__ import annotations
 import os
 
 from ..host import RealPaths
-from ..player.language import _
+from ..player.language import _, sentences
 from ..sources.places import SOURCES
 from ..sources.plain_wine import PlainWine
 from ..wine import prefix as prefixes
@@ -18,7 +18,7 @@ from ..wine.registry_files import RegistryFiles
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, List, Optional, Sequence, Set, Tuple
+    from typing import Collection, Dict, List, Optional, Sequence, Set, Tuple
 
     from ..host import Home
     from ..sources import Source
@@ -31,16 +31,21 @@ class Search:
     that hold them; problems, what it could not read, behind which such a
     prefix may be; missing, what the sources list but is not there (a
     library on a drive that is not mounted). Problems and missing are in
-    words for the player. The search of the home (home_search) says too
-    whether its prefixes are those that an earlier one found (remembered),
-    and what it has to say where it found none (home), in words for the
-    player."""
+    words for the player. without_settings: the paths of those prefixes
+    whose Marquell keys hold no value; unreadable, those of the prefixes
+    whose registry could not be read (among the problems). The search of
+    the home (home_search) says too whether its prefixes are those that an
+    earlier one found (remembered), and what it has to say of itself
+    (home), in words for the player."""
 
-    def __init__(self, prefixes: List[Prefix], problems: List[str], missing: List[str], remembered: bool = False,
+    def __init__(self, prefixes: List[Prefix], problems: List[str], missing: List[str],
+                 without_settings: Collection[str] = (), unreadable: Collection[str] = (), remembered: bool = False,
                  home: Sequence[str] = ()) -> None:
         self.prefixes = prefixes
         self.problems = problems
         self.missing = missing
+        self.without_settings = set(without_settings)
+        self.unreadable = set(unreadable)
         self.remembered = remembered
         self.home = list(home)
 
@@ -129,22 +134,25 @@ class Catalogue:
                 found, _taken, unsearched = self._searched(cache)
             cache.save()
             self._cache = cache
-            problems = [problem for source in self.sources for problem in source.problems] + unsearched
+            problems = [problem for source in self.sources for problem in source.problems] + list(unsearched.values())
             missing = [missing for source in self.sources for missing in source.missing]
-            self._search = Search(found, list(dict.fromkeys(problems)), list(dict.fromkeys(missing)))
+            empty = [prefix.path for prefix in found if not prefixes.holds_settings(self.registry_files(prefix.path))]
+            self._search = Search(found, list(dict.fromkeys(problems)), list(dict.fromkeys(missing)), empty,
+                                  list(unsearched))
         return self._search
 
-    def _searched(self, cache: SearchCache) -> Tuple[List[Prefix], List[Prefix], List[str]]:
+    def _searched(self, cache: SearchCache) -> Tuple[List[Prefix], List[Prefix], Dict[str, str]]:
         """The prefixes that hold Marquell's settings, by their real path,
         those of them that the cache said so of, and the prefixes whose
-        registry could not be read, in words for the player. Each prefix is
+        registry could not be read, by their real path, with why, in words
+        for the player. Each prefix is
         looked up in the cache by its path as found; only those that the
         cache does not know as they are, and those that hold the settings,
         by their real path too (a library may hold thousands), and each real
         prefix is read once."""
         holders: Dict[str, List[Tuple[Source, Prefix]]] = {}
         taken_paths = set()
-        unsearched = []
+        unsearched: Dict[str, str] = {}
         answers: Dict[str, bool] = {}  # what this search read, by the prefix's real path
 
         def read(files: RegistryFiles) -> bool:
@@ -163,9 +171,7 @@ class Catalogue:
                 holds, cached = cache.holds(RegistryFiles(path), read)
             except OSError as error:
                 real = self._real.of(path)
-                unsearched.append(_("The Wine prefix %(prefix)s could not be searched: its registry file %(file)s "
-                                    "cannot be read (%(error)s).") % {"prefix": real, "error": error.strerror,
-                                                                   "file": os.path.join(real, "user.reg")})
+                unsearched.setdefault(real, _unreadable(real, error))
                 continue
             if holds:
                 real = self._real.of(path)
@@ -174,25 +180,24 @@ class Catalogue:
                     taken_paths.add(real)
         found = [self._best(known, real) for real, known in holders.items()]
         taken = [prefix for prefix in found if prefix.path in taken_paths]
-        return found, taken, list(dict.fromkeys(unsearched))
+        return found, taken, unsearched
 
-    def holders(self, paths: List[str]) -> Tuple[List[str], List[str]]:
+    def holders(self, paths: List[str]) -> Tuple[List[str], Dict[str, str]]:
         """Those of the prefixes at paths (real ones) that hold Marquell's
-        settings, with the prefixes whose registry could not be read, in
-        words for the player; taken from the search's cache as the search
-        takes them, and kept there."""
+        settings, with the prefixes whose registry could not be read, with
+        why, in words for the player; taken from the search's cache as the
+        search takes them, and kept there."""
         from .cache import SearchCache
 
         cache = self._cache or SearchCache.of(self.home)
-        found, unsearched = [], []
+        found: List[str] = []
+        unsearched: Dict[str, str] = {}
         for path in paths:
             files = self._files.get(path) or RegistryFiles(path)
             try:
                 holds, _cached = cache.holds(files, prefixes.holds_marquell)
             except OSError as error:
-                unsearched.append(_("The Wine prefix %(prefix)s could not be searched: its registry file %(file)s "
-                                    "cannot be read (%(error)s).") % {"prefix": path, "error": error.strerror,
-                                                                   "file": os.path.join(path, "user.reg")})
+                unsearched.setdefault(path, _unreadable(path, error))
                 continue
             if holds:
                 self._files[path] = files  # read once a start, by every reader
@@ -237,3 +242,12 @@ class Catalogue:
                 self._builds[owner] = [build for source in self.sources if source.NAME == owner
                                        for build in source.builds()]
         return self._builds[owner]
+
+
+def _unreadable(prefix: str, error: OSError) -> str:
+    """Why the prefix (its real path) could not be searched, and what the
+    player can do, in words for the player."""
+    file = os.path.join(prefix, "user.reg")
+    return sentences(_("The Wine prefix %(prefix)s could not be searched: its registry file %(file)s cannot be read "
+                       "(%(error)s).") % {"prefix": prefix, "error": error.strerror, "file": file},
+                     prefixes.access_advice(file))

@@ -1,7 +1,8 @@
 """The search of the player's home for the prefixes that hold Marquell's
 settings where no rule of a game launcher leads (a game launcher that the
-rules do not know, a prefix made by hand): where the rules found none,
-before Wine's default prefix is fallen back on. It walks (home_walk) the
+rules do not know, a prefix made by hand): where the rules found none
+(or only prefixes whose Marquell keys hold no setting, as a cancelled
+dialog leaves ~/.wine), before Wine's default prefix is fallen back on. It walks (home_walk) the
 home and the drives that desktops mount for the player (ROOTS:
 /run/media/$USER by udisks2 on most desktops, /media/$USER on Debian's and
 Ubuntu's older ones), past the folders that the rules searched already and
@@ -34,12 +35,12 @@ from .. import release
 from ..host import write_whole
 from ..player.language import _, ngettext
 from ..sources.places import expand
-from ..wine.prefix import Prefix
+from ..wine.prefix import HOME_SEARCH, Prefix, holds_settings
 from .home_walk import walk
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import List, Set
+    from typing import Dict, List, Sequence, Set
 
     from ..host import Home
     from ..player.messages import Messages
@@ -141,18 +142,17 @@ def remember(home: Home, prefixes: List[str]) -> None:
 
 
 def search_home(catalogue: Catalogue, messages: Messages, rules: Search) -> Search:
-    """The prefixes with Marquell's settings that the search of the home
-    finds, where the rules found none (rules: what they found and could
-    not search): those found by an earlier search, where one still holds
-    them, else what a walk finds. Its problems and notes are the rules'
-    with its own."""
-    from .catalogue import Search
-
+    """What the rules found (rules: none of their prefixes holds a setting,
+    only Marquell's keys, if any) with the prefixes with Marquell's keys
+    that the search of the home finds: those found by an earlier search,
+    where one still holds them, else what a walk finds. Its problems are
+    the rules' with its own; where it found none, what it has to say of
+    itself (home)."""
     home = catalogue.home
-    earlier, _unreadable = catalogue.holders(remembered(home))
+    earlier, _unreadable = catalogue.holders([path for path in remembered(home)
+                                              if path not in {prefix.path for prefix in rules.prefixes}])
     if earlier:
-        return Search([Prefix(path, by_home_search=True) for path in earlier], rules.problems, rules.missing,
-                      remembered=True)
+        return _with(rules, catalogue, earlier, {}, [], remembered=True)
     where = roots(home)
     messages.info(_("No game launcher's settings lead to a Wine prefix with Marquell's settings, so your home and "
                     "drives are searched for one (%(folders)s).") % {"folders": _(", ").join(where)})
@@ -173,14 +173,26 @@ def search_home(catalogue: Catalogue, messages: Messages, rules: Search) -> Sear
         problems.append(ngettext("%(count)d more folder could not be searched either.",
                                  "%(count)d more folders could not be searched either.", more) % {"count": more})
     notes = []
-    if walked.stopped == "time":
-        notes.append(_("The search of your home stopped after %(seconds)d seconds, before it had looked everywhere; "
-                       "if your game's prefix is in a folder it did not reach, name it in WINEPREFIX.")
-                     % {"seconds": round(walked.seconds)})
-    elif walked.stopped == "cancelled":
-        notes.append(_("You stopped the search of your home before it had looked everywhere."))
     if not found:
-        notes.insert(0, _("Searching your home and drives (%(folders)s) found none either.") % {
+        notes.append(_("Searching your home and drives (%(folders)s) found none either.") % {
             "folders": _(", ").join(where)})
-    return Search([Prefix(path, by_home_search=True) for path in found], rules.problems + unreadable + problems,
-                  rules.missing, home=notes)
+        if walked.stopped == "time":
+            notes.append(_("The search of your home stopped after %(seconds)d seconds, before it had looked "
+                           "everywhere; if your game's prefix is in a folder it did not reach, name it in WINEPREFIX.")
+                         % {"seconds": round(walked.seconds)})
+        elif walked.stopped == "cancelled":
+            notes.append(_("You stopped the search of your home before it had looked everywhere."))
+    return _with(rules, catalogue, found, unreadable, problems, home=notes)
+
+
+def _with(rules: Search, catalogue: Catalogue, found: List[str], unreadable: Dict[str, str], problems: List[str],
+          remembered: bool = False, home: Sequence[str] = ()) -> Search:
+    """What the rules found, with the prefixes at the real paths found (and
+    those whose keys hold no setting told apart), and what the search of the
+    home could not read."""
+    from .catalogue import Search
+
+    empty = [path for path in found if not holds_settings(catalogue.registry_files(path))]
+    return Search(rules.prefixes + [Prefix(path, keeper=HOME_SEARCH) for path in found],
+                  rules.problems + list(unreadable.values()) + problems, rules.missing,
+                  rules.without_settings | set(empty), rules.unreadable | set(unreadable), remembered, home)

@@ -5,7 +5,7 @@ runs them, as plain "wine" would."""
 
 from __future__ import annotations
 
-from ..wine.prefix import Prefix, prefix_inside, prefixes_in
+from ..wine.prefix import DEFAULT, WINETRICKS, Prefix, prefix_inside, prefixes_in
 from . import Source
 from .places import PLAIN_WINE
 
@@ -23,7 +23,7 @@ class PlainWine(Source):
 
     def prefixes(self) -> Iterator[Prefix]:
         if prefix_inside(self.default_prefix()) == self.default_prefix():
-            yield Prefix(self.default_prefix())
+            yield Prefix(self.default_prefix(), keeper=DEFAULT)
         for folder in self.folders("winetricks"):
             for _, path in prefixes_in(folder):
-                yield Prefix(path)
+                yield Prefix(path, keeper=WINETRICKS)

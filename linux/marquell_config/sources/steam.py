@@ -34,8 +34,9 @@ them, read as Steam reads its files:
   with is config.vdf's
   CompatToolMapping for the game, else for every game ("0"), by its
   internal name (a Valve Proton's, such as proton_8, names the Steam app
-  that it is). The Proton that last set a prefix up records itself in
-  compatdata/APPID (config_info, version: wine/proton_record).
+  that it is; the player knows it as Steam shows it, "Proton 8.0"). The
+  Proton that last set a prefix up records itself in compatdata/APPID
+  (config_info, version: wine/proton_record).
 """
 
 from __future__ import annotations
@@ -57,15 +58,19 @@ if TYPE_CHECKING:
     from ..formats import binary_vdf
     from ..host import Home
 
-# Valve's Protons by the internal names that CompatToolMapping uses, and the
+# Valve's Protons by the internal names that CompatToolMapping uses: the
 # Steam apps that they are, as Steam's logs/compat_log.txt registers them
-# ("Registering tool proton_8, AppID 2348590"); the log of the player's
-# Steam adds the ones that came later.
+# ("Registering tool proton_8, AppID 2348590"; the log of the player's
+# Steam adds the ones that came later), and their names in Steam (its
+# library's and its compatibility menu's), which the player knows them by.
 _VALVE_TOOLS = {
-    "proton_37": "858280", "proton_316": "961940", "proton_42": "1054830", "proton_411": "1113280",
-    "proton_5": "1245040", "proton_513": "1420170", "proton_63": "1580130", "proton_7": "1887720",
-    "proton_8": "2348590", "proton_9": "2805730", "proton_10": "3658110", "proton_experimental": "1493710",
-    "proton_hotfix": "2180100",
+    "proton_37": ("858280", "Proton 3.7"), "proton_316": ("961940", "Proton 3.16"),
+    "proton_42": ("1054830", "Proton 4.2"), "proton_411": ("1113280", "Proton 4.11"),
+    "proton_5": ("1245040", "Proton 5.0"), "proton_513": ("1420170", "Proton 5.13"),
+    "proton_63": ("1580130", "Proton 6.3"), "proton_7": ("1887720", "Proton 7.0"),
+    "proton_8": ("2348590", "Proton 8.0"), "proton_9": ("2805730", "Proton 9.0"),
+    "proton_10": ("3658110", "Proton 10.0"), "proton_experimental": ("1493710", "Proton Experimental"),
+    "proton_hotfix": ("2180100", "Proton Hotfix"),
 }
 
 
@@ -244,7 +249,9 @@ class Steam(Source):
             title = self._shortcut_names().get(int(app))
         wanted = []
         for tool in self._compat_tools(app):
-            wanted.append(self._valve_tool_folder(tool) or tool)
+            # A Valve Proton that is not here by the name Steam shows (which
+            # is its folder's name too, where Steam installs it).
+            wanted.append(self._valve_tool_folder(tool) or _VALVE_TOOLS.get(tool, ("", tool))[1])
         return prefix.replace(title=title, wanted_builds=list(dict.fromkeys(wanted)))
 
     def _app_manifest(self, app: str) -> Optional[steam_vdf.Section]:
@@ -300,7 +307,7 @@ class Steam(Source):
     def _valve_tool_folder(self, tool: str) -> Optional[str]:
         """The folder of a Valve Proton named by its internal name, where
         its Steam app is installed."""
-        app = self._registered_tools().get(tool) or _VALVE_TOOLS.get(tool)
+        app = self._registered_tools().get(tool) or _VALVE_TOOLS.get(tool, (None, None))[0]
         manifest = self._app_manifest(app) if app else None
         installdir = manifest.find("AppState", "installdir") if manifest is not None else None
         if not isinstance(installdir, str) or not installdir:

@@ -18,7 +18,7 @@ from __future__ import annotations
 
 import os
 
-from ..wine.prefix import Prefix, prefix_inside
+from ..wine.prefix import MENU_ENTRY, Prefix, prefix_inside
 from . import Source
 from .places import WINE_MENUS
 
@@ -47,7 +47,7 @@ class WineMenus(Source):
             folder, title = named
             prefix = prefix_inside(folder)
             if prefix is not None:
-                yield Prefix(prefix, title=title)
+                yield Prefix(prefix, title=title, keeper=MENU_ENTRY)
 
 
 def _named_prefix(path: str) -> Optional[Tuple[str, Optional[str]]]:

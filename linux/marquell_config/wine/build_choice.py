@@ -16,7 +16,7 @@ import os
 
 from ..player.language import N_, PluralText, Text
 from .builds import SYSTEM, WineBuild
-from .prefix import Prefix, update_stamp
+from .prefix import HOME_SEARCH, Prefix, update_stamp
 from .proton_record import record
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -218,7 +218,7 @@ def choose_build(prefix: Prefix, named: bool, builds: Builds, system: Optional[W
         return BuildChoice(system, stamp, NOT_SET_UP_NAMED, recorded=recorded)
     # (A prefix that only the search of the home found may be a game
     # launcher's that no rule knows: it is left alone as theirs are.)
-    if prefix.game_launcher is None and not prefix.by_home_search:
+    if prefix.game_launcher is None and prefix.keeper != HOME_SEARCH:
         return BuildChoice(system, stamp, NOT_SET_UP_PLAIN, recorded=recorded)
     return BuildChoice(None, stamp, NOT_SET_UP, recorded=recorded)
 

@@ -7,7 +7,7 @@ import os
 from ..formats import wine_registry
 from ..host import listdir
 from ..player.commands import quote
-from ..player.language import _
+from ..player.language import _, sentences
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -16,8 +16,15 @@ if TYPE_CHECKING:
     from .registry_files import RegistryFiles
 
 
-# The key of Marquell's settings, relative to HKEY_CURRENT_USER.
+# The key of Marquell's settings, relative to HKEY_CURRENT_USER, and the
+# keys that hold them.
 MARQUELL_KEY = "Software\\Tessaline\\Marquell"
+MARQUELL_KEYS = (MARQUELL_KEY, MARQUELL_KEY + "\\Startup")
+
+
+# What a prefix of plain Wine is (Prefix.keeper).
+DEFAULT, WINETRICKS, MENU_ENTRY = "Wine's default prefix", "winetricks", "a menu entry of Wine's"
+HOME_SEARCH = "found by searching the home"
 
 
 class Prefix:
@@ -32,19 +39,22 @@ class Prefix:
     equal stamp).
     origin: where the game launcher keeps what it knows of the prefix:
     for Steam its compatdata/APPID folder, for Heroic the game's settings.
-    by_home_search: whether no rule led to it, only the search of the home
-    (its game_launcher is then None: nobody is known to keep it).
+    keeper: for a prefix of plain Wine, what it is to the player: Wine's
+    default prefix (DEFAULT), one of winetricks' (WINETRICKS), one that a
+    menu entry of Wine's names (MENU_ENTRY), one that no rule led to, only
+    the search of the home (HOME_SEARCH: nobody is known to keep it); None
+    for any other.
 
     A source makes it; what is learnt later makes a changed copy."""
 
     def __init__(self, path: str, game_launcher: Optional[str] = None, title: Optional[str] = None,
-                 wanted_builds: Sequence[str] = (), origin: Optional[str] = None, by_home_search: bool = False) -> None:
+                 wanted_builds: Sequence[str] = (), origin: Optional[str] = None, keeper: Optional[str] = None) -> None:
         self.path = path
         self.game_launcher = game_launcher
         self.title = title
         self.wanted_builds: List[str] = list(wanted_builds)
         self.origin = origin
-        self.by_home_search = by_home_search
+        self.keeper = keeper
 
     def replace(self, **changes: Any) -> Prefix:
         """A copy with the given fields changed."""
@@ -130,6 +140,20 @@ def holds_marquell(files: RegistryFiles) -> bool:
     return data is not None and wine_registry.has_key(data, MARQUELL_KEY)
 
 
+def holds_settings(files: RegistryFiles) -> bool:
+    """Whether Marquell's keys in the prefix's user.reg hold a value: a
+    setting, not only the keys, which the dialog makes when it opens (and a
+    game may make when it starts) before anything is stored in them."""
+    text = files.text("user.reg")
+    if text is None:
+        return False
+    try:
+        registry = wine_registry.parse_saved(text, wanted=MARQUELL_KEYS)
+    except wine_registry.FormatError:
+        return False
+    return any(key is not None and key.values for key in map(registry.key, MARQUELL_KEYS))
+
+
 def unusable(files: RegistryFiles) -> Optional[str]:
     """Why Wine must not be started in the prefix of these registry files,
     in words for the player, or None.
@@ -161,10 +185,40 @@ def unusable(files: RegistryFiles) -> Optional[str]:
         try:
             read(name)
         except OSError as error:
-            return _("The Wine prefix %(prefix)s cannot be used: its registry file %(file)s cannot be read "
-                     "(%(error)s). Wine would start there with an empty registry and write it over the prefix's own, "
-                     "and every setting in it would be lost, so nothing was started. Give your user the right to "
-                     "read and write the prefix (for example: sudo chown -R \"$USER\" %(quoted)s), then run this "
-                     "again.") % {"prefix": path, "file": files.file(name), "error": error.strerror,
-                                  "quoted": quote(path)}
+            return sentences(_(
+                "The Wine prefix %(prefix)s cannot be used: its registry file %(file)s cannot be read (%(error)s). "
+                "Wine would start there with an empty registry and write it over the prefix's own, and every setting "
+                "in it would be lost, so nothing was started.") % {"prefix": path, "file": files.file(name),
+                                                                   "error": error.strerror},
+                access_advice(files.file(name)))
     return None
+
+
+def access_advice(file: str) -> str:
+    """What gives the player the right to read and write a registry file of
+    a prefix (file) again, in a sentence for the player (its command on a
+    line of its own, to copy): chmod where the
+    file and the prefix's folder are their own and a mode forbids it, chown
+    where another user owns one (as after a Wine started with sudo)."""
+    prefix = os.path.dirname(file)
+    commands = []
+    for path, needed, rights in ((prefix, 0o700, "u+rwx"), (file, 0o600, "u+rw")):
+        try:
+            info = os.stat(path)
+        except OSError:
+            break  # (the file, in a folder that cannot be opened: said of the folder)
+        if info.st_uid != os.getuid():
+            import pwd  # only for this message
+
+            try:
+                owner = pwd.getpwuid(info.st_uid).pw_name
+            except KeyError:
+                owner = str(info.st_uid)
+            return _("%(path)s belongs to the user %(user)s; make the prefix yours again with:\n"
+                     "    sudo chown -R \"$USER\" %(prefix)s") % {"path": path, "user": owner, "prefix": quote(prefix)}
+        if info.st_mode & needed != needed:
+            commands.append("chmod %s %s" % (rights, quote(path)))
+    if commands:
+        return _("%(file)s is yours, but its permissions (or its folder's) do not let you read and write it; give "
+                 "yourself the right again with:\n    %(command)s") % {"file": file, "command": " && ".join(commands)}
+    return _("Give your user the right to read and write the prefix's files, then start this again.")
