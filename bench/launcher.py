@@ -23,6 +23,13 @@ launcher table:
   search removed before each run) and the second (the cache that the run
   before left), against a Python process that lists the prefixes, reads
   each user.reg once and looks for the key.
+- The search of the home: --dry-run in a home of 30,000 folders where no
+  game launcher's rule leads (a player's documents, pictures, music,
+  projects and games, a few files in each, the prefix that holds the
+  settings five folders down a Japanese-named tree), the first start (the
+  prefixes that an earlier search found, remembered in the cache folder,
+  removed before each run) and the next (what it found remembered),
+  against find -type d of the same home.
 - Start to dialog: from starting the launcher until the dialog's window is
   on the display, in a home of 300 Steam prefixes one of which holds the
   settings, against starting the program with plain wine in that prefix;
@@ -60,6 +67,7 @@ FONTS = 1128
 SEARCHED = 2000
 LIBRARIES = 7
 SEARCHED_USER_REG = 104 * 1024
+WALKED_FOLDERS = 30000
 DIALOG_HOME_PREFIXES = 300
 DIALOG_USER_REG = 300 * 1024
 # The player's locale of the launcher's own work (its texts as written), and
@@ -232,6 +240,29 @@ def steam_home(home, games, source, libraries, holder):
     return folders, pfx
 
 
+def walked_home(home, folders, holder):
+    """A home of folders folders where no game launcher's rule leads, laid
+    out as a player's (a few trees of the desktop's folders, each of nested
+    folders at most seven deep, three small files in each), with the prefix
+    that holder(path) makes five folders down ~/ゲーム: its path."""
+    tops = ["Documents", "Pictures", "Music", "Videos", "Downloads", "Projects", ".local", ".config"]
+    made = 0
+    for top in tops:
+        frontier = [os.path.join(home, top)]
+        os.makedirs(frontier[0])
+        while frontier and made < folders * (tops.index(top) + 1) // len(tops):
+            parent = frontier.pop(0)
+            for index in range(4):
+                child = os.path.join(parent, "folder %d" % index)
+                os.mkdir(child)
+                for name in ("notes.txt", "picture.jpg", "data.bin"):
+                    open(os.path.join(child, name), "w").close()
+                made += 1
+                if child.count(os.sep) - home.count(os.sep) < 7:
+                    frontier.append(child)
+    return holder(os.path.join(home, "ゲーム", "同人", "サークル", "マーク・エル", "prefix"))
+
+
 def release_copy(release, target, writable_by=None):
     """The release as the player unpacked it (without the compiled modules
     that an older release's starts left beside its own)."""
@@ -358,6 +389,47 @@ def search(releases, runs, scratch):
     return alternated(runs, cases), os.path.getsize(os.path.join(source, "user.reg"))
 
 
+def home_search(releases, runs, scratch):
+    """The first and the next --dry-run in a home that only the search of
+    the home leads through, and find -type d of the same home: medians."""
+    source = large_user_reg(scratch, "walked-source", 64 * 1024)
+    home = os.path.join(scratch, "walked-home")
+
+    def holder(prefix):
+        shutil.copytree(source, prefix, symlinks=True)
+        wine_tools.reg_add(prefix, MARQUELL_KEY, "FullScreen", "REG_DWORD", "0")
+        wine_tools.stop(prefix)
+        return prefix
+
+    prefix = walked_home(home, WALKED_FOLDERS, holder)
+    env = dict(os.environ, HOME=home, MARQUELL_MESSAGES="terminal", USER="bench-player")
+    for name in ("WINEPREFIX", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"):
+        env.pop(name, None)
+    runner = Runner(env)
+    remembered = os.path.join(home, ".cache", "marquell-config", "found")
+    expected = "prefix: %s" % os.path.realpath(prefix)
+
+    def dry_run(release, first):
+        if first and os.path.exists(remembered):
+            os.remove(remembered)
+        elapsed, output = runner.run([os.path.join(release, "marquell-config"), "--dry-run"])
+        if expected not in output.splitlines() or ("are searched for one" in output) is not first:
+            raise RuntimeError("the search of the home did not go as it should: %s" % output)
+        return elapsed
+
+    def floor():
+        elapsed, output = runner.run(["find", home, "-type", "d"])
+        if output.count("\n") < WALKED_FOLDERS:
+            raise RuntimeError("find found %d folders" % output.count("\n"))
+        return elapsed
+
+    cases = [("find", floor)]
+    for name, release in releases:
+        cases.append((name + " first", lambda release=release: dry_run(release, True)))
+        cases.append((name + " next", lambda release=release: dry_run(release, False)))
+    return alternated(runs, cases)
+
+
 def start_to_dialog(releases, runs, scratch):
     """Seconds from a start until the dialog is on the display, in a home
     of Steam prefixes, against plain wine in the prefix that holds the
@@ -408,7 +480,7 @@ def start_to_dialog(releases, runs, scratch):
 
 # --- The table ------------------------------------------------------------------
 
-def rows(name, own, searched, dialog, searched_size, dialog_size):
+def rows(name, own, searched, walked, dialog, searched_size, dialog_size):
     """The table's rows for one release: figure, launcher, floor, ratio."""
     def row(figure, value, floor):
         return "| %s | %.1f | %.1f | %.3f |" % (figure, value, floor, value / floor)
@@ -430,6 +502,11 @@ def rows(name, own, searched, dialog, searched_size, dialog_size):
                                                                               searched_size // 1024),
             searched[name + " first"], searched["floor"]),
         row("the same, the second search (ms); floor: the same", searched[name + " second"], searched["floor"]),
+        row("--dry-run where no game launcher's rule leads, in a home of %d folders (the prefix with the settings 5 "
+            "deep), the first start: the search of the home (ms); floor: find HOME -type d" % WALKED_FOLDERS,
+            walked[name + " first"], walked["find"]),
+        row("the same, the next start: the prefix found remembered (ms); floor: the same", walked[name + " next"],
+            walked["find"]),
         row("start to dialog in a home of %d Steam prefixes (user.reg %d KB each), the prefix's wineserver stopped "
             "(ms); floor: plain wine in the prefix" % (DIALOG_HOME_PREFIXES + 1, dialog_size // 1024),
             dialog[name], dialog["wine"]),
@@ -451,15 +528,16 @@ def main():
     try:
         own = own_work(releases, runs, own_scratch)
         searched, searched_size = search(releases, runs, scratch)
+        walked = home_search(releases, runs, scratch)
         dialog, dialog_size = start_to_dialog(releases, runs, scratch)
     finally:
         for folder, _, _ in os.walk(own_scratch):
             os.chmod(folder, 0o755)  # the read-only release's, to remove it
         shutil.rmtree(own_scratch, ignore_errors=True)
-    print("\n".join(rows("release", own, searched, dialog, searched_size, dialog_size)))
+    print("\n".join(rows("release", own, searched, walked, dialog, searched_size, dialog_size)))
     if against:
         print("\nThe release measured against, in the same runs:\n", file=sys.stderr)
-        print("\n".join(rows("against", own, searched, dialog, searched_size, dialog_size)), file=sys.stderr)
+        print("\n".join(rows("against", own, searched, walked, dialog, searched_size, dialog_size)), file=sys.stderr)
 
 
 if __name__ == "__main__":

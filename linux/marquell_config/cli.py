@@ -30,18 +30,22 @@ Wine, in the Wine prefix that holds those settings:
 - WINEPREFIX, when set, names the prefix (a Steam game's compatdata folder
   stands for its pfx prefix).
 - Otherwise the prefixes of Wine, winetricks, Steam (its non-Steam games
-  too), umu, Lutris, Heroic, Bottles, PlayOnLinux and CrossOver, and those
-  that Wine's own menu entries name, that hold Marquell's settings are
-  looked for (in the XDG base folders too). One: it is used. Several: they
-  are listed (or offered in a dialog when not started from a terminal), and
-  WINEPREFIX names the one to edit. None: Wine's default prefix ~/.wine,
-  never without a word: from the desktop a dialog asks first; from a
-  terminal an existing ~/.wine is used with a warning, and a missing one is
-  not made (name it in WINEPREFIX to make it). A prefix whose Marquell keys
-  hold no setting (as a cancelled dialog leaves them) is listed after those
-  that hold settings, and where it is the only one, it is taken as ~/.wine
-  is, never without a word. A Steam library that is not there (a drive not
-  mounted) is named; where something could not be read, it stops instead.
+  too), umu, Lutris, Heroic, Bottles, PlayOnLinux, CrossOver, Faugus
+  Launcher, Legendary and Minigalaxy, and those that Wine's own menu entries
+  name, that hold Marquell's settings are looked for (in the XDG base
+  folders too); where none does, your home and the drives that the desktop
+  mounts for you (/run/media/$USER, /media/$USER) are searched for one, and
+  what that finds is remembered for the next start. One: it is used.
+  Several: they are listed (or offered in a dialog when not started from a
+  terminal), and WINEPREFIX names the one to edit. None: Wine's default
+  prefix ~/.wine, never without a word: from the desktop a dialog asks
+  first; from a terminal an existing ~/.wine is used with a warning, and a
+  missing one is not made (name it in WINEPREFIX to make it). A prefix
+  whose Marquell keys hold no setting (as a cancelled dialog leaves them)
+  is listed after those that hold settings, and where it is the only one,
+  it is taken as ~/.wine is, never without a word. A Steam library that is
+  not there (a drive not mounted) is named; where something could not be
+  read, it stops instead.
 It runs the dialog with the Wine build that set the prefix up (the one whose
 wine.inf carries the prefix's .update-timestamp: a Proton, a launcher's
 runner or the system's Wine), so that nothing in the prefix is updated. A

@@ -306,3 +306,113 @@ def found_and_chosen(home, **env):
     found = catalogue(home, **env)
     (prefix,) = found.search().prefixes
     return prefix, choose_build(prefix, False, found.builds, found.system_wine())
+
+
+# --- Faugus Launcher, Legendary, Minigalaxy -------------------------------
+
+
+def umu_folder(folder, sketch, proton=None, version="GE-Proton9-20", source=None):
+    """A prefix as umu's setup_pfx leaves it for whoever ran umu-run
+    (umu-launcher e2b203a1 umu/umu_run.py): the folder with its pfx a link
+    to "."; and, where a Proton set it up, Proton's own files beside the
+    registry (ValveSoftware/Proton 1a73b04 proton, CompatData.setup_prefix:
+    config_info, its prefix version and then the Proton's folders;
+    version)."""
+    sketch(folder, source=source)
+    os.symlink(".", os.path.join(folder, "pfx"))
+    os.makedirs(os.path.join(folder, "shadercache"), exist_ok=True)
+    if proton:
+        write(os.path.join(folder, "version"), version + "\n")
+        write(os.path.join(folder, "config_info"), "\n".join(
+            [version, os.path.join(proton, "files", "share", "fonts") + "/",
+             os.path.join(proton, "files", "lib") + "/", os.path.join(proton, "files", "lib64") + "/", ""]))
+    return folder
+
+
+def faugus_id(title):
+    """A game's id as Faugus Launcher makes it from its title (Faugus/
+    faugus-launcher 5b2316c faugus/utils.py format_title): lower case, marks
+    taken out, spaces made hyphens."""
+    import re
+
+    return re.sub(r"\s+", "-", re.sub(r"[^\w\s-]", "", title.strip().lower()))
+
+
+def faugus_games(folder, games):
+    """games.json in folder as Faugus Launcher writes it (faugus/utils.py
+    save_json_file: json.dump, indent 4, ensure_ascii False), a game a dict
+    of title, prefix and runner, with every other field of GAME_FIELDS as a
+    new game has it (faugus/launcher.py, the add-game dialog's OK)."""
+    entries = []
+    for game in games:
+        entry = {field: "" for field in (
+            "gameid", "title", "path", "prefix", "launch_arguments", "game_arguments", "mangohud", "gamemode",
+            "sdl_enabled", "protonfix", "runner", "addapp_enabled", "addapp", "addapp_bat", "addapp_delay",
+            "addapp_first", "cover", "lossless_enabled", "lossless_multiplier", "lossless_flow",
+            "lossless_performance", "lossless_hdr", "lossless_present", "icon", "steamgriddb_id", "pre_launch",
+            "post_launch", "steam_user", "disable_umu")}
+        entry.update(gameid=faugus_id(game["title"]), playtime=0, hidden=False, no_sleep="", category=False,
+                     path=os.path.join(game["prefix"], "drive_c", "Games", "Marquell", "marquell.exe"))
+        entry.update(game)
+        entries.append(entry)
+    return write(os.path.join(folder, "games.json"), json.dumps(entries, indent=4, ensure_ascii=False))
+
+
+def legendary_config(folder, sections, installed):
+    """Legendary's config.ini and installed.json in folder, written as it
+    writes them (derrod/legendary 42af7b5 legendary/lfs/lgndry.py: its
+    LGDConf, a ConfigParser with "/" for comments, keys without values and
+    keys as written, with the notes it adds itself to [Legendary];
+    installed.json by json.dump, indent 2, keys sorted). sections: {section:
+    {key: value}}; installed: {app name: title}."""
+    import configparser
+
+    config = configparser.ConfigParser(comment_prefixes="/", allow_no_value=True)
+    config.optionxform = str
+    config.add_section("Legendary")
+    config.set("Legendary", "; Disables the automatic update check")
+    config.set("Legendary", "disable_update_check", "false")
+    for section, values in sections.items():
+        config[section] = values
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "config.ini"), "w") as file:
+        config.write(file)
+    games = {app: {"app_name": app, "title": title, "install_path": "/games/%s" % app, "version": "1.0",
+                   "executable": "Marquell.exe", "platform": "Windows", "is_dlc": False, "base_urls": []}
+             for app, title in installed.items()}
+    write(os.path.join(folder, "installed.json"), json.dumps(games, indent=2, sort_keys=True))
+    return folder
+
+
+def minigalaxy_game(install_dir, name, game_id, sketch, source=None):
+    """A Windows game as Minigalaxy installs it (sharkwouter/minigalaxy
+    b8f5077 minigalaxy/installer.py extract_by_wine, ui/library.py
+    get_installed_windows_games): <install_dir>/<name without marks>/ with
+    the prefix in its prefix/ folder, whose drive C: holds a link back to
+    the game's folder (launcher.py wine_restore_game_link), and the GOG
+    installer's goggame-<id>.info (JSON with a byte-order mark) naming the
+    game."""
+    import re
+
+    folder = os.path.join(install_dir, re.sub("[^A-Za-z0-9 ]+", "", name).strip())
+    prefix = sketch(os.path.join(folder, "prefix"), source=source)
+    os.makedirs(os.path.join(prefix, "drive_c"), exist_ok=True)
+    os.symlink(os.path.join("..", ".."), os.path.join(prefix, "drive_c", "game"))
+    info = {"gameId": str(game_id), "rootGameId": str(game_id), "name": name, "language": "English",
+            "playTasks": [{"category": "game", "isPrimary": True, "name": name, "path": "Marquell.exe",
+                           "type": "FileTask"}]}
+    write(os.path.join(folder, "goggame-%d.info" % game_id), b"\xef\xbb\xbf" + json.dumps(info, indent=4).encode(),
+          mode="wb")
+    return prefix
+
+
+def minigalaxy_config(config, install_dir=None, custom_wine=None):
+    """Minigalaxy's config.json in its settings folder config (config.py
+    __write: json.dumps, ensure_ascii False) and a game's own settings
+    (game.py save_minigalaxy_info_json: games/<folder>.json, json.dump)."""
+    settings = {"locale": "", "lang": "en", "view": "grid", "keep_installers": False}
+    if install_dir:
+        settings["install_dir"] = install_dir
+    write(os.path.join(config, "config.json"), json.dumps(settings, ensure_ascii=False))
+    for folder, wine in (custom_wine or {}).items():
+        write(os.path.join(config, "games", folder + ".json"), json.dumps({"custom_wine": wine, "version": "1.0"}))

@@ -173,6 +173,13 @@ def unpacked(release, folder, run_bits=True):
     return copy
 
 
+def plan(output):
+    """Every line of a dry run's plan, by its key (the launcher's own
+    messages left out)."""
+    return dict(line.split(": ", 1) for line in output.splitlines()
+                if ": " in line and not line.startswith("marquell-config: "))
+
+
 def without_run_bits(folder):
     """The release as an unpacking tool that drops the run bits leaves it."""
     for root, _, names in os.walk(folder):

@@ -31,8 +31,10 @@ What the launcher sees of a Machine is only what the case says it has:
   (Debian's, in TMPDIR/wine-XXXXXX): the tests' own Wine tools
   (wine_tools.py) are given the same, and so reach the server that a start
   left, and the other way round.
-- Its environment: HOME and the display (DISPLAY, XAUTHORITY: the run's
-  virtual display), and nothing else of this machine's.
+- Its environment: HOME, the player's USER (PLAYER, whose folders of
+  drives, /run/media/player and /media/player, no machine has unless the
+  case shows them) and the display (DISPLAY, XAUTHORITY: the run's virtual
+  display), and nothing else of this machine's.
 
 Every case that starts the launcher gets its own machine (the machine
 fixture), or the bare one (bare()) where it needs nothing but the entry
@@ -68,6 +70,9 @@ _LOCALE_VARIABLES = ("LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "L
                      "LC_TIME", "LC_MONETARY", "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE",
                      "LC_MEASUREMENT", "LC_IDENTIFICATION")
 _KEPT = ("DISPLAY", "XAUTHORITY")
+# The player's user name, which names the folders that desktops mount their
+# drives in (/run/media/USER): none of this machine's.
+PLAYER = "player"
 _TRIPWIRES = ("zenity", "kdialog", "xmessage")
 
 _state = {}
@@ -290,7 +295,7 @@ class Machine:
         (a value None leaves the variable out)."""
         env = {name: os.environ[name] for name in _KEPT if name in os.environ}
         env.update(DEFAULT_LOCALE)
-        env.update(HOME=str(home), PATH=self.path, LOCPATH=locales(), FONTCONFIG_FILE=fonts(),
+        env.update(HOME=str(home), USER=PLAYER, PATH=self.path, LOCPATH=locales(), FONTCONFIG_FILE=fonts(),
                    MARQUELL_MESSAGES="terminal", WINEDEBUG="-all", TMPDIR=temporary())
         if self.desktop is not NO_DESKTOP:
             env["XDG_CURRENT_DESKTOP"] = self.desktop

@@ -3,10 +3,12 @@ the prefix's stamp (read as Wine reads it), the hints of its game launcher
 among copies of one build, the Wine on the PATH where no build here set the
 prefix up (a plain prefix, or one named in WINEPREFIX) and for a prefix
 that Wine never updates, each tie-break in a case where it alone decides;
-a game launcher's path for a build taken through links on both sides; and
-what a dry run and a real start say of it."""
+a game launcher's path for a build taken through links on both sides;
+what a dry run and a real start say of it; and Steam's advice where the
+Proton that set a prefix up cannot be had again as it was."""
 
 import os
+import shutil
 
 import pytest
 
@@ -164,33 +166,65 @@ def by_owner(builds):
 
 
 # (the prefix's game launcher, its hints by name, the builds in the order
-# found as (owner, name), the build chosen, the tie-break that decides)
+# found as (owner, name), the build chosen, the tie-break that decides, and
+# what Proton recorded in the prefix: the name of the build that its
+# config_info names, its version file's prefix version)
 CASES = {
-    "a build alone": ("Steam", [], [("Steam", "Proton 8.0")], "Proton 8.0", None),
+    "a build alone": ("Steam", [], [("Steam", "Proton 8.0")], "Proton 8.0", None, (None, None)),
+    # Two copies of one GE-Proton, Steam's tool and Faugus Launcher's: the
+    # one whose folder config_info names, before the game launcher's hint.
+    "the Proton's own record": ("Steam", ["GE-Proton9-20"], [("Steam", "GE-Proton9-20"),
+                                                             ("Steam", "Proton-GE Latest")],
+                                "Proton-GE Latest", 0, ("Proton-GE Latest", "GE-Proton9-20")),
+    # A prefix whose config_info is gone (copied without it, or by a Proton
+    # before 5.13): its version file names GE-Proton's release.
+    "the Proton's own record, its version alone": ("Steam", [], [("Steam", "Proton-GE Latest"),
+                                                                 ("Steam", "GE-Proton9-20")],
+                                                   "GE-Proton9-20", 0, (None, "GE-Proton9-20")),
     "the hints in their order": ("Steam", ["Proton 8.0 copy", "Proton 8.0"], [("Steam", "Proton 8.0"),
                                                                              ("Steam", "Proton 8.0 copy")],
-                                 "Proton 8.0 copy", 0),
+                                 "Proton 8.0 copy", 1, (None, None)),
+    # (Valve's prefix version names no build: one value is shared by
+    # several releases.)
     "a hint before the game launcher's own": ("Heroic", ["GE-Proton8-26"], [("Heroic", "Wine-GE"),
                                                                            ("Steam", "GE-Proton8-26")],
-                                              "GE-Proton8-26", 0),
+                                              "GE-Proton8-26", 1, (None, "8.0-104")),
     # (A hint that names a build no longer here, so that every build is
     # weighed: with no hint at all, the game launcher's own are looked at
     # first, and alone.)
     "the game launcher's own": ("Lutris", ["lutris-GE-7-1"], [("Steam", "GE-Proton8-26"),
-                                                              ("Lutris", "lutris-GE-8-26")], "lutris-GE-8-26", 1),
+                                                              ("Lutris", "lutris-GE-8-26")], "lutris-GE-8-26", 2,
+                                (None, None)),
     "the game launcher's own, looked at first": ("Lutris", [], [("Steam", "GE-Proton8-26"),
-                                                                ("Lutris", "lutris-GE-8-26")], "lutris-GE-8-26", None),
-    "the Wine on the PATH": (None, [], [(SYSTEM, "wine-stable"), (SYSTEM, "wine on the PATH")], "wine", 2),
-    "the one found first": ("Lutris", [], [("Lutris", "copy-a"), ("Lutris", "copy-b")], "copy-a", 3),
+                                                                ("Lutris", "lutris-GE-8-26")], "lutris-GE-8-26", None,
+                                                 (None, None)),
+    "the Wine on the PATH": (None, [], [(SYSTEM, "wine-stable"), (SYSTEM, "wine on the PATH")], "wine", 3,
+                             (None, None)),
+    "the one found first": ("Lutris", [], [("Lutris", "copy-a"), ("Lutris", "copy-b")], "copy-a", 4, (None, None)),
 }
+
+
+def proton_files(folder, proton=None, version=None):
+    """Proton's own files in a prefix's compatibility data folder, as its
+    proton script writes them (Proton 1a73b04 CompatData.setup_prefix):
+    config_info, its prefix version then the Proton's own folders, and
+    version."""
+    if proton:
+        homes.write(os.path.join(folder, "config_info"), "\n".join(
+            [version or "9.0-203", os.path.join(proton, "files", "share", "fonts") + "/",
+             os.path.join(proton, "files", "lib") + "/", os.path.join(proton, "files", "lib64") + "/", ""]))
+    if version:
+        homes.write(os.path.join(folder, "version"), version + "\n")
 
 
 @pytest.mark.parametrize("case", sorted(CASES))
 def test_each_tie_break_decides_where_all_before_it_are_equal(tmp_path, sketch, case):
-    game_launcher, hints, found, chosen, decides = CASES[case]
+    game_launcher, hints, found, chosen, decides, (recorded, version) = CASES[case]
     builds = [build(tmp_path, owner, name, command=name == "wine on the PATH") for owner, name in found]
-    prefix = sketch(str(tmp_path / "prefix"))
+    # A Proton's layout: the prefix is the pfx folder of its data folder.
+    prefix = sketch(str(tmp_path / "compatdata" / "pfx"))
     homes.stamp_prefix(prefix, STAMP)
+    proton_files(str(tmp_path / "compatdata"), next((b.folder for b in builds if b.name == recorded), None), version)
     choice = choose_build(Prefix(prefix, game_launcher=game_launcher, wanted_builds=hints), False, by_owner(builds),
                           None)
     assert choice.build.name == chosen and not choice.updates_prefix
@@ -227,7 +261,7 @@ def test_a_path_that_heroic_wrote_through_a_linked_config_folder_names_its_build
     assert status == 0 and lines["prefix"] == prefix, output
     assert os.path.basename(lines["build folder"]) == "Wine-GE-copy-b", output
     assert lines["build chosen as"] == ("It set the prefix up: of the 2 builds here whose wine.inf carries the "
-                                        "prefix's stamp, %s." % TIE_BREAKS[0][0])
+                                        "prefix's stamp, %s." % TIE_BREAKS[1][0])
 
 
 def plan_lines(output):
@@ -249,7 +283,8 @@ def test_a_dry_run_says_which_build_runs_the_prefix_and_why(release, tmp_path, s
     assert lines["prefix"] == pfx and lines["prefix found as"] == "the one prefix that holds Marquell's settings"
     assert (lines["build owner"], lines["build name"], lines["build folder"]) == ("Steam", "Proton 8.0 copy", copy)
     assert lines["prefix stamp"] == "1600000001" and lines["new prefix"] == "no"
-    assert lines["build hints"] == '"%s", "%s"' % (copy, first)
+    assert lines["build hints"] == '"%s"' % first
+    assert lines["proton record"] == '"%s", "Proton 8.0 copy", "8.0-103"' % copy
     assert lines["build chosen as"] == ("It set the prefix up: of the 2 builds here whose wine.inf carries the "
                                         "prefix's stamp, %s." % TIE_BREAKS[0][0])
     assert lines["updates the prefix"] == "no"
@@ -277,3 +312,32 @@ def test_a_real_start_says_the_build_and_why_in_one_line(release, tmp_path, sket
                     "system's Wine builds whose wine.inf carries the prefix's stamp, and those come first for a prefix "
                     "of plain Wine, so no other was looked at. (The prefix's stamp: %s.)" % (
                         wine_program, open(os.path.join(prefix, ".update-timestamp")).read().strip())]
+
+
+@pytest.mark.parametrize("proton", ["Valve's, updated by Steam", "Valve's, uninstalled", "a GE-Proton, removed"])
+def test_steams_advice_never_asks_for_a_proton_that_steam_cannot_give_back(release, tmp_path, sketch, proton):
+    """A prefix that a Proton set up whose build here now carries another
+    stamp (Steam updated it in place), or that is gone: only a Proton that
+    is not Valve's (a GE-Proton) can be installed again as it was."""
+    home = tmp_path / "home"
+    steam = homes.SteamHome(str(home))
+    record = str(tmp_path / "calls")
+    if proton.startswith("Valve's"):
+        folder = steam.add_proton("Proton 9.0", 1700000100, record, app=2805730)  # its newer release's stamp
+    else:
+        folder = homes.add_tool(os.path.join(steam.root, "compatibilitytools.d"), "GE-Proton9-1", 1600000001, record)
+    pfx = steam.add_game(480, "Spacewar", sketch, proton=folder, version="9.0-203")
+    homes.stamp_prefix(pfx, "1600000001")  # the release that set it up
+    if proton != "Valve's, updated by Steam":
+        shutil.rmtree(folder)
+    status, output = players.start([players.launcher(release)], home)
+    said = " ".join(output.split())
+    assert status == 1 and "belongs to Steam" in said, output
+    if proton.startswith("Valve's"):
+        assert "install that Proton again" not in said
+        assert ("Steam has updated Proton 9.0 since it set the prefix up" in said) is (proton.endswith("Steam"))
+        assert ("Proton 9.0, which set the prefix up, is no longer installed" in said) is (proton.endswith("uninstalled"))
+    else:
+        from marquell_config.sources.steam import Steam
+
+        assert " ".join(Steam.ADVICE.split()) in said

@@ -1,7 +1,8 @@
 """The prefixes that hold Marquell's keys, from the release as a player
 starts it: in which order the chooser lists them (the prefixes that hold
 settings first; among them a game launcher's and a game's menu entry's,
-then winetricks', then ~/.wine), what its "Kept by" column says of each,
+then those that only the search of the home found, then winetricks', then
+~/.wine), what its "Kept by" column says of each,
 and the one prefix whose keys hold no setting (as a cancelled dialog
 leaves a new ~/.wine), which is taken only with the player's word. The
 dialog tool is a stand-in for zenity, which would wait for a person; Wine
@@ -38,12 +39,23 @@ def wines_default(home, sketch, source):
     return sketch(str(home / ".wine"), source=source)
 
 
+def found_in_home(home, sketch, source):
+    """A prefix that no rule leads to, which the search of the home finds
+    (the rules having found none with settings): its registry files and
+    its drive C:, as Wine makes them."""
+    prefix = sketch(str(home / "Spiele" / "Marquell" / "prefix"), source=source)
+    os.makedirs(os.path.join(prefix, "drive_c", "users"), exist_ok=True)
+    return prefix
+
+
 # What the "Kept by" column says of each, in each language.
 KEPT_BY = {
     "en": {steam_game: "Steam: Spacewar", menu_entry: "Wine's menu entry: Marquell", winetricks: "winetricks",
-           wines_default: "Wine's default prefix", "without settings": "%s, no settings yet"},
+           wines_default: "Wine's default prefix", found_in_home: "found by searching the home",
+           "without settings": "%s, no settings yet"},
     "ja": {steam_game: "Steam: Spacewar", menu_entry: "Wineのメニュー項目: Marquell", winetricks: "winetricks",
-           wines_default: "Wineの既定のプレフィックス", "without settings": "%s（設定の値なし）"},
+           wines_default: "Wineの既定のプレフィックス", found_in_home: "ホームの検索で見つけたもの",
+           "without settings": "%s（設定の値なし）"},
 }
 LOCALES = {"en": "en_US.UTF-8", "ja": "ja_JP.UTF-8"}
 
@@ -57,6 +69,10 @@ HOMES = [
      [steam_game, wines_default]),
     ("a game's of keys alone and a ~/.wine", [(wines_default, True), (steam_game, False)],
      [wines_default, steam_game]),
+    # The rules' prefixes hold no setting, so the home is searched too.
+    ("a ~/.wine of keys alone and one that the search of the home finds", [(wines_default, False),
+                                                                           (found_in_home, True)],
+     [found_in_home, wines_default]),
 ]
 
 

@@ -102,6 +102,14 @@ def _lutris_conf(text):
     return lay_out
 
 
+def _legendary_config(text, why):
+    """Legendary's config.ini, damaged: what the search says of it."""
+    def lay_out(home, steam):
+        path = homes.write(os.path.join(str(home), ".config", "legendary", "config.ini"), text)
+        return "Legendary's settings %s could not be read (%s)." % (path, why)
+    return lay_out
+
+
 def _steams_libraries(how):
     def lay_out(home, steam):
         lists = [os.path.join(steam.root, name, "libraryfolders.vdf") for name in ("steamapps", "config")]
@@ -150,6 +158,11 @@ DAMAGES = {
     "lutris.conf with a line of 100,000 tabs": _lutris_conf("[lutris]\nrunner_dir" + "\t" * 100000 + "x\n"),
     "lutris.conf with a value continued over 1,000,000 lines": _lutris_conf("[lutris]\nrunner_dir = a\n"
                                                                           + "  True\n" * 1000000),
+    "Legendary's config.ini with a line of 100,000 tabs": _legendary_config(
+        "[Marquell]\nwine_prefix" + "\t" * 100000 + "x\n", "a line with a run of blanks that no setting holds"),
+    # configparser's own fault.
+    "Legendary's config.ini whose key without a value goes on below": _legendary_config(
+        "[Marquell]\nwine_prefix\n  marquell\n", "a key without a value continued on the next line"),
     "Steam's libraryfolders.vdf a link to /dev/zero": _steams_libraries(lambda path: linked(path, "/dev/zero")),
     "another prefix's user.reg a link to /dev/zero": _another_prefixs_registry(lambda path: linked(path, "/dev/zero")),
     # A start that never ended.

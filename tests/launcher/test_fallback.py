@@ -161,11 +161,13 @@ def test_a_dry_run_says_its_plan_is_the_fallback(release, tmp_path, sketch, plai
                for line in lines)
     assert "new prefix: %s" % new in lines
     assert stand_ins.calls(asked) == [] and os.path.exists(str(home / ".wine")) is (wine_prefix == "there")
-    # What was not searched, said: the prefix wanted may be there.
+    # What was not searched, said after the search of the home that came
+    # first: the prefix wanted may be there.
     said = [line for line in lines if "is not there" in line]
     assert said == ([] if missing is None else [
-        "marquell-config: The Steam library %s, which Steam lists, is not there; if it is on a drive, plug the drive "
-        "in (or mount it) and start this again." % missing])
+        "marquell-config: Searching your home and drives (%s) found none either. The Steam library %s, which Steam "
+        "lists, is not there; if it is on a drive, plug the drive in (or mount it) and start this again."
+        % (os.path.realpath(str(home)), missing)])
 
 
 # Dialog tools that give no answer: (the tool, the shell line that it runs,

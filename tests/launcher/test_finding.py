@@ -48,14 +48,16 @@ def test_steams_linked_layout_finds_each_prefix_once_with_its_game(tmp_path, ske
     assert owners(tmp_path) == {first: ("Steam", "Spacewar", []), second: ("Steam", "Marquell", [])}
 
 
-def test_steam_names_the_proton_that_set_the_prefix_up_then_the_ones_it_runs_the_game_with(tmp_path, sketch):
+def test_steam_names_the_protons_that_it_runs_the_game_with(tmp_path, sketch):
+    """The game's own tool, then every game's (the one that last set the
+    prefix up is Proton's own record in it: test_build_choice)."""
     steam = homes.SteamHome(str(tmp_path))
     record = str(tmp_path / "calls")
     valve = steam.add_proton("Proton 8.0", 1600000001, record, app=2348590)
     copy = steam.add_proton("Proton 8.0 copy", 1600000001, record)
     pfx = steam.add_game(480, "Spacewar", sketch, proton=copy)
     steam.map_tools({480: "proton_8", 0: "GE-Proton8-25"})
-    assert owners(tmp_path) == {pfx: ("Steam", "Spacewar", [copy, valve, "GE-Proton8-25"])}
+    assert owners(tmp_path) == {pfx: ("Steam", "Spacewar", [valve, "GE-Proton8-25"])}
 
 
 # Where a Steam installation may be, each the only one of the home: its

@@ -106,8 +106,8 @@ FOLDERS = {
     "a terminal's escape": ("marquell\x1b[2J", "marquell\\x1b[2J"),
     "a tab": ("marquell\tprefix", "marquell\\tprefix"),
 }
-PLAN_LINES = ["prefix", "program", "wine", "prefix found as", "new prefix", "build owner", "build name",
-              "build folder", "prefix stamp", "build hints", "build chosen as", "updates the prefix"]
+PLAN_LINES = ["prefix", "program", "wine", "prefix found as", "game", "new prefix", "build owner", "build name",
+              "build folder", "prefix stamp", "build hints", "proton record", "build chosen as", "updates the prefix"]
 
 
 @pytest.mark.parametrize("folder", sorted(FOLDERS))
@@ -136,7 +136,8 @@ def test_what_the_search_says_of_a_path_shows_it_escaped(release, tmp_path, sket
     assert status == 0 and plan["prefix"] == game, output
     assert raw_controls(output) == [] and "The Steam library %s" % str(tmp_path / "drive") in output, output
     assert [line for line in output.splitlines() if line.startswith("marquell-config: Using")] == [
-        "marquell-config: Using the Wine prefix %s, which holds Marquell's settings." % game]
+        "marquell-config: Using the Wine prefix %s of the game \"Spacewar\" (Steam), which holds Marquell's "
+        "settings." % game]
 
 
 @pytest.mark.parametrize("name", ["prefix \x1b]0;owned\x07", "prefix \x1b[2J\x1b[H", "prefix \x9b31m"])

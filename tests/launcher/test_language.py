@@ -104,10 +104,12 @@ def test_help_is_in_the_players_language_and_the_dry_runs_plan_explains_itself_i
     # no), as written, whatever the language; for the player whom the guide
     # sends there, its explanations in the player's language.
     lines = dict(line.split(": ", 1) for line in output.splitlines() if not line.startswith("marquell-config: "))
-    assert list(lines) == ["prefix", "program", "wine", "prefix found as", "new prefix", "build owner", "build name",
-                           "build folder", "prefix stamp", "build hints", "build chosen as", "updates the prefix"]
-    assert (lines["new prefix"], lines["build owner"], lines["build hints"], lines["updates the prefix"]) == (
-        "no", "system", "none", "no")
+    assert list(lines) == ["prefix", "program", "wine", "prefix found as", "game", "new prefix", "build owner",
+                           "build name", "build folder", "prefix stamp", "build hints", "proton record",
+                           "build chosen as", "updates the prefix"]
+    assert (lines["new prefix"], lines["build owner"], lines["build hints"], lines["proton record"],
+            lines["updates the prefix"]) == ("no", "system", "none", "none", "no")
+    assert lines["game"] == {"ja": "none (普通のWineのプレフィックス)", "en": "none (plain Wine's prefix)"}[language]
     assert lines["prefix found as"] == {"ja": "Marquellの設定を持つ唯一のプレフィックス",
                                         "en": "the one prefix that holds Marquell's settings"}[language]
     assert lines["build chosen as"].startswith({"ja": "このプレフィックスをセットアップしたバージョンです。",

@@ -74,9 +74,9 @@ def steam_tools_of_the_system(folder):
 
 def game_file_in(writes, settings, env=None):
     """A game's settings file, written by writes (homes.lutris_game,
-    homes.heroic_game) in the game launcher's settings folder (settings,
-    below the home, or below the XDG folder that env names), naming a
-    prefix that no other place holds."""
+    homes.heroic_game, faugus_game, legendary_game) in the game launcher's
+    settings folder (settings, below the home, or below the XDG folder that
+    env names), naming a prefix that no other place holds."""
     def case(home, tmp_path, machine, sketch):
         variables = xdg_elsewhere(home) if env else {}
         folder = os.path.join(variables[env], settings) if env else str(home / settings)
@@ -127,7 +127,42 @@ def wines_menu_entry_in_xdg_data_home(home, tmp_path, machine, sketch):
     return ("prefix", prefix), env
 
 
+def faugus_game(home, title, prefix, config):
+    """A game of Faugus Launcher's games.json in the folder config (its data
+    folder, or its config folder in older versions)."""
+    homes.faugus_games(config, [{"title": title, "prefix": prefix, "runner": "GE-Proton9-20"}])
+
+
+def legendary_game(home, title, prefix, config):
+    """A game of Legendary's that runs in prefix ([Eider.env] WINEPREFIX)."""
+    homes.legendary_config(config, {"Eider.env": {"WINEPREFIX": prefix}}, {"Eider": title})
+
+
+def legendarys_settings_in_legendary_config_path(home, tmp_path, machine, sketch):
+    folder = str(tmp_path / "legendary-settings")
+    prefix = sketch(str(tmp_path / "Prefixes" / "Marquell"))
+    legendary_game(str(home), "Marquell", prefix, folder)
+    return ("prefix", prefix), {"LEGENDARY_CONFIG_PATH": folder}
+
+
+def minigalaxys_install_dir_in(settings, env=None):
+    """Minigalaxy's settings (below the home, or below the XDG folder that
+    env names) naming an install folder that no other place holds."""
+    def case(home, tmp_path, machine, sketch):
+        variables = xdg_elsewhere(home) if env else {}
+        folder = os.path.join(variables[env], settings) if env else str(home / settings)
+        install_dir = str(tmp_path / "Spiele" / "GOG")
+        homes.minigalaxy_config(folder, install_dir=install_dir)
+        return ("prefix", homes.minigalaxy_game(install_dir, "Marquell", 1207658924, sketch)), variables
+    return case
+
+
+def minigalaxy_game_in_gog_games(home, tmp_path, machine, sketch):
+    return ("prefix", homes.minigalaxy_game(str(home / "GOG Games"), "Marquell", 1207658924, sketch)), {}
+
+
 FLATPAK_STEAM = ".var/app/com.valvesoftware.Steam"
+FLATPAK_FAUGUS = ".var/app/io.github.Faugus.faugus-launcher"
 
 # A case for each (module, place) of the declaration.
 CASES = {
@@ -174,6 +209,20 @@ CASES = {
     ("crossover", "~/.cxoffice"): prefix_in(".cxoffice/Marquell"),
     ("crossover", "/opt/cxoffice"): crossover_installed_in("/opt/cxoffice"),
     ("crossover", "~/cxoffice"): crossover_installed_in("cxoffice"),
+    ("faugus", "$DATA/faugus-launcher"): game_file_in(faugus_game, "faugus-launcher", env="XDG_DATA_HOME"),
+    ("faugus", "~/" + FLATPAK_FAUGUS + "/data/faugus-launcher"): game_file_in(
+        faugus_game, FLATPAK_FAUGUS + "/data/faugus-launcher"),
+    # Faugus Launcher before 2026 kept games.json in its config folder.
+    ("faugus", "$CONFIG/faugus-launcher"): game_file_in(faugus_game, "faugus-launcher", env="XDG_CONFIG_HOME"),
+    ("faugus", "~/" + FLATPAK_FAUGUS + "/config/faugus-launcher"): game_file_in(
+        faugus_game, FLATPAK_FAUGUS + "/config/faugus-launcher"),
+    ("faugus", "~/Faugus"): prefix_in("Faugus/marquell"),
+    ("legendary", "$LEGENDARY_CONFIG_PATH"): legendarys_settings_in_legendary_config_path,
+    ("legendary", "$CONFIG/legendary"): game_file_in(legendary_game, "legendary", env="XDG_CONFIG_HOME"),
+    ("minigalaxy", "$CONFIG/minigalaxy"): minigalaxys_install_dir_in("minigalaxy", env="XDG_CONFIG_HOME"),
+    ("minigalaxy", "~/.var/app/io.github.sharkwouter.Minigalaxy/config/minigalaxy"): minigalaxys_install_dir_in(
+        ".var/app/io.github.sharkwouter.Minigalaxy/config/minigalaxy"),
+    ("minigalaxy", "~/GOG Games"): minigalaxy_game_in_gog_games,
     ("wine_menus", "$DATA/applications/wine"): wines_menu_entry_in_xdg_data_home,
 }
 

@@ -271,8 +271,13 @@ def test_a_start_reads_each_registry_file_of_its_prefix_once(tmp_path, sketch, p
         pytest.skip("needs a display (DISPLAY), which a start asks for")
     opened = []
     real_open = os.open
-    monkeypatch.setattr(os, "open", lambda file, *args, **kwargs: opened.append(os.fspath(file)) or real_open(
-        file, *args, **kwargs))
+
+    def recorded(file, *args, **kwargs):
+        descriptor = real_open(file, *args, **kwargs)  # (a file that is not there is not read)
+        opened.append(os.fspath(file))
+        return descriptor
+
+    monkeypatch.setattr(os, "open", recorded)
     status = cli.main([], env)
     monkeypatch.undo()
     assert status == 0 and len(stand_ins.wine_calls(wine)) == 1

@@ -106,10 +106,11 @@ def test_lutris_leaves_a_proton_game_without_a_prefix_to_umus(tmp_path, sketch, 
         prefix = sketch(os.path.join(home, place))
         os.symlink(".", os.path.join(prefix, "pfx"))
     lutris_umu_game(home, "marquell", "Marquell: the Game", version=version, service=service)
-    (found,) = homes.catalogue(home).search().prefixes
+    catalogue = homes.catalogue(home)
+    (found,) = catalogue.search().prefixes
     assert (found.path, found.game_launcher, found.title) == (prefix, "Lutris", "Marquell: the Game")
     if place == "Games/umu/umu-default":
-        assert found.wanted_builds[0] == proton
+        assert choose_build(found, False, catalogue.builds, None).recorded[0] == proton
 
 
 def test_games_that_share_umus_default_prefix_are_all_named(tmp_path, sketch):

@@ -13,8 +13,8 @@ from marquell_config.formats import steam_vdf, wine_registry
 from marquell_config.host import Home
 from marquell_config.search import cache as search_cache
 from marquell_config.japanese_text import code_page, fonts
-from marquell_config.sources import lutris, playonlinux, steam
-from marquell_config.wine import prefix
+from marquell_config.sources import faugus, legendary, lutris, minigalaxy, playonlinux
+from marquell_config.wine import prefix, proton_record
 
 
 class Reader:
@@ -97,7 +97,26 @@ def _playonlinux(data, folder):
 
 def _config_info(data, folder):
     _file(folder, "config_info", data)
-    return steam.proton_that_set_up(folder)
+    return proton_record.named_proton(folder)
+
+
+def _legendary_config(data, folder):
+    """Legendary's config.ini: one it cannot read is a problem of the
+    search, said."""
+    source = legendary.Legendary(Home(folder, {}))
+    sections = source._read_config(_file(folder, "config.ini", data))
+    if source.problems:
+        raise Said(source.problems)
+    return sections
+
+
+def _faugus_config(data, folder):
+    return faugus._key_values(_file(folder, "config.ini", data))
+
+
+def _goggame_info(data, folder):
+    _file(folder, "goggame-1207658924.info", data)
+    return minigalaxy._game_name(folder)
 
 
 def _font(data, folder):
@@ -129,4 +148,7 @@ READERS = [
     Reader("a prefix's .update-timestamp", _update_stamp, (), "update stamp"),
     Reader("PlayOnLinux's playonlinux.cfg", _playonlinux, (), "playonlinux.cfg"),
     Reader("Proton's config_info", _config_info, (), "config_info"),
+    Reader("Legendary's config.ini", _legendary_config, (Said,), "legendary config"),
+    Reader("Faugus' config.ini", _faugus_config, (), "faugus config"),
+    Reader("Minigalaxy's goggame info", _goggame_info, (), "goggame info"),
 ]

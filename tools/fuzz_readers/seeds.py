@@ -232,8 +232,32 @@ def pga_databases(folder):
         return [file.read()]
 
 
+def legendary_configs(folder):
+    """config.ini as Legendary writes it (its LGDConf, a configparser)."""
+    import configparser
+    import io
+
+    config = configparser.ConfigParser(comment_prefixes="/", allow_no_value=True)
+    config.optionxform = str
+    config["Legendary"] = {"log_level": "debug", "max_workers": "8", "; a note of its own": None}
+    config["Marquell"] = {"wine_prefix": "/home/p/Games/Heroic Prefixes/Marquell", "wine_executable": "/usr/bin/wine"}
+    config["Marquell.env"] = {"WINEPREFIX": "/home/p/Games/マーク エル", "DXVK_HUD": "0"}
+    config["default.env"] = {"STEAM_COMPAT_DATA_PATH": "/home/p/compat %(x)s"}
+    text = io.StringIO()
+    config.write(text)
+    return [text.getvalue().encode("utf-8")]
+
+
+def goggame_infos(folder):
+    info = {"gameId": "1207658924", "name": "Marquell ゲーム \"quoted\"", "playTasks": [
+        {"category": "game", "isPrimary": True, "path": "Marquell.exe", "type": "FileTask"}], "rootGameId": "1207658924"}
+    text = json.dumps(info, indent=4, ensure_ascii=False).encode("utf-8")
+    return [text, b"\xef\xbb\xbf" + text]
+
+
 def small_files(kind):
     return {
+        "faugus config": [b'default-prefix="/home/p/Faugus"\nmango-hud=False\ndefault-runner="GE-Proton"\n'],
         "lutris.conf": [b"[lutris]\npga_path = /home/p/pga.db\nrunner_dir = ~/runners\n\n[services]\nsteam = True\n"],
         "update stamp": [b"1712345678\n", b"disable\n", b"  +1700000000 trailing\r\n"],
         "playonlinux.cfg": [b"ARCH=amd64\nVERSION=8.0\nVERSION=7.0\n"],
@@ -244,7 +268,8 @@ def small_files(kind):
 
 _MADE = {"registry": registry, "export": export, "yaml": yaml_files, "vdf": vdf_files,
          "binary vdf": binary_vdf_files, "json": json_files, "font": font_files, "desktop entry": desktop_entries,
-         "search cache": search_caches, "pga.db": pga_databases}
+         "search cache": search_caches, "pga.db": pga_databases, "legendary config": legendary_configs,
+         "goggame info": goggame_infos}
 
 
 def seeds(kind, folder):

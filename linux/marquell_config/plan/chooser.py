@@ -4,15 +4,16 @@ its "Kept by" column says of each.
 The prefixes that hold settings come before those whose keys hold none
 (which the dialog makes on opening, even when it is cancelled), and among
 each, the prefixes that a game launcher or a game's menu entry keeps for
-the game come first: the first row is the one picked to begin with, and
-~/.wine, which any Wine program may have made, is the last. KEEPERS says
+the game come first (then those that only the search of the home found):
+the first row is the one picked to begin with, and ~/.wine, which any Wine
+program may have made, is the last. KEEPERS says
 it all, in that order: a new kind of prefix is a row of its own.
 """
 
 from __future__ import annotations
 
 from ..player.language import N_, _
-from ..wine.prefix import DEFAULT, MENU_ENTRY, WINETRICKS
+from ..wine.prefix import DEFAULT, HOME_SEARCH, MENU_ENTRY, WINETRICKS
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -31,6 +32,9 @@ GAME_LAUNCHER = "a game launcher"
 KEEPERS: Tuple[Tuple[Optional[str], Optional[str], Optional[str]], ...] = (
     (GAME_LAUNCHER, None, N_("%(game_launcher)s: %(title)s")),
     (MENU_ENTRY, N_("Wine's menu entry"), N_("Wine's menu entry: %(title)s")),
+    # Found where no rule leads: most likely a game's whose game launcher
+    # the rules do not know, so before plain Wine's own.
+    (HOME_SEARCH, N_("found by searching the home"), None),
     (WINETRICKS, N_("winetricks"), None),
     (None, N_("Wine"), None),
     (DEFAULT, N_("Wine's default prefix"), None),

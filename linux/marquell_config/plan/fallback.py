@@ -1,5 +1,6 @@
-"""When the search finds no prefix with Marquell's settings: Wine's default
-prefix, ~/.wine, is the fallback, which is never taken without a word.
+"""When the search finds no prefix with Marquell's settings (neither the
+rules nor the search of the home): Wine's default prefix, ~/.wine, is the
+fallback, which is never taken without a word.
 Settings kept there reach only programs that run in that prefix, and where
 it does not exist, Wine would make a new prefix of over a gigabyte for
 them, which no game reads. Nor is the one prefix whose Marquell keys hold
@@ -39,15 +40,18 @@ NEW_PREFIX_GB = 1.3
 def fallback(default: str, missing: List[str], messages: Messages, launcher: str,
              dry_run: bool) -> Union[Tuple[Prefix, Text], Refusal]:
     """Wine's default prefix at default, with how it was found, or why it
-    is not used. missing: what the search could not look in because it is
-    not there, in sentences for the player."""
+    is not used. missing: what the search of the home found and what the
+    search could not look in because it is not there, in sentences for the
+    player."""
     prefix = Prefix(default)
     if dry_run:
         if missing:
             messages.info(sentences(*missing))
-        return prefix, Text("the fallback: no prefix with Marquell's settings was found, so Wine's default prefix "
-                                "(a start asks first in a dialog; from a terminal it warns, and makes no new one)")
+        return prefix, Text("the fallback: no prefix with Marquell's settings was found, by the rules or by "
+                            "searching the home, so Wine's default prefix (a start asks first in a dialog; from a "
+                            "terminal it warns, and makes no new one)")
     values = {"prefix": default, "size": NEW_PREFIX_GB, "command": with_prefix(default, launcher)}
+    elsewhere = _("To edit another prefix, name it in WINEPREFIX.")
     nothing_found = sentences(_("No Wine prefix with Marquell's settings was found."), *missing)
     if messages.tool:
         if prefix.exists:
@@ -59,7 +63,7 @@ def fallback(default: str, missing: List[str], messages: Messages, launcher: str
             question = sentences(nothing_found, _(
                 "Wine's default prefix %(prefix)s does not exist either: opening the dialog there makes a new Wine "
                 "prefix (about %(size).1f GB), whose settings no game reads unless Marquell is installed in it. Make "
-                "it and open the dialog?") % values)
+                "it and open the dialog?") % values) + "\n\n" + elsewhere
             yes = _("Make it and open")
         # A new prefix is no small thing to make on a key press: no is the default.
         answer = messages.ask(question, yes=yes, no=_("Cancel"), default_no=not prefix.exists)
@@ -74,17 +78,17 @@ def fallback(default: str, missing: List[str], messages: Messages, launcher: str
             messages.warn(sentences(_(
                 "No Wine prefix with Marquell's settings was found, so the dialog opens in Wine's default prefix "
                 "%(prefix)s, whose settings reach only programs that run in it.") % values, *missing + [
-                _("To edit another prefix, name it in WINEPREFIX.")]))
+                elsewhere]))
             return prefix, Text("the fallback: no prefix with Marquell's settings was found, so Wine's default "
                                 "prefix")
         return Refusal(sentences(_(
             "No Wine prefix with Marquell's settings was found, and Wine's default prefix %(prefix)s does not exist; "
             "a new one (about %(size).1f GB) was not made, as no game would read its settings.") % values, *missing + [
-            _("To make it and open the dialog there on purpose:\n    %(command)s") % values]))
+            elsewhere, _("To make it and open the dialog there on purpose:\n    %(command)s") % values]))
     return Refusal(sentences(nothing_found, _(
         "Wine's default prefix %(prefix)s was not opened without your word, and no dialog tool (zenity, kdialog or "
         "xmessage) is here to ask you. To open the dialog there on purpose, start this from a terminal as:\n"
-        "    %(command)s") % values))
+        "    %(command)s") % values) + "\n\n" + elsewhere)
 
 
 def keys_without_settings(prefix: Prefix, kept_by: str, messages: Messages, launcher: str,

@@ -13,7 +13,7 @@ from ..player.messages import Cancelled
 from ..player.visible import cut, escaped
 from ..wine.build_choice import BuildChoice, choose_build
 from ..wine.drives import drive_folders, scratch_folder, startable_from
-from ..wine.prefix import Prefix, architecture, prefix_inside, unusable
+from ..wine.prefix import HOME_SEARCH, Prefix, architecture, prefix_inside, unusable
 from .refusals import Refusal, no_wine
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
@@ -62,13 +62,15 @@ class Plan:
 
     Printed, it is the lines of a dry run, "key: value" each, for scripts
     too: prefix, program, copied to, wine (these first, as they always
-    were), then how the prefix was found and whether it is a new one, and
-    the build: its owner, name and folder, the prefix's stamp, the hints of
-    its game launcher in order, why it was chosen, and whether it updates
-    the prefix. The keys, paths, names and the answers yes, no and none
-    stay as written, whatever the player's language; the explanations
-    (how the prefix was found, why the build) are in the player's
-    language, for the player whom the guide sends there."""
+    were), then how the prefix was found, its game and the game launcher
+    that keeps it, whether it is a new one, and the build: its owner, name
+    and folder, the prefix's stamp, the hints of its game launcher in
+    order, what Proton recorded of itself in the prefix, why it was chosen,
+    and whether it updates the prefix. The keys, paths, names and the
+    answers yes, no and none stay as written, whatever the player's
+    language; the explanations (how the prefix was found, why the build)
+    are in the player's language, for the player whom the guide sends
+    there."""
 
     def __init__(self, prefix: Prefix, found_as: Text, files: RegistryFiles, choice: BuildChoice, program: Program,
                  scratch: Optional[str]) -> None:
@@ -92,13 +94,15 @@ class Plan:
         hints = self.prefix.wanted_builds
         lines += [
             "prefix found as: %s" % self.found_as.said(),
+            "game: %s" % _game(self.prefix),
             # Translators: after "yes, " in the dry run's line "new prefix: yes, ...".
             "new prefix: %s" % ("no" if self.prefix.exists else "yes, " + _("Wine makes it")),
             "build owner: %s" % self.build.owner,
             "build name: %s" % self.build.name,
             "build folder: %s" % self.build.folder,
             "prefix stamp: %s" % (self.choice.stamp or "none"),
-            "build hints: %s" % (", ".join('"%s"' % hint for hint in hints) if hints else "none"),
+            "build hints: %s" % _listed_names(hints),
+            "proton record: %s" % _listed_names(self.choice.recorded),
             "build chosen as: %s" % self.choice.why.said(),
             # Translators: after "yes, " in the dry run's line "updates the prefix: yes, ...".
             "updates the prefix: %s" % ("yes, " + _("before it starts anything there") if self.updates_prefix
@@ -106,6 +110,19 @@ class Plan:
         ]
         # Each value on its line, whatever the names in it hold.
         return "\n".join("%s: %s" % (key, escaped(value)) for key, value in (line.split(": ", 1) for line in lines))
+
+
+def _listed_names(names: List[str]) -> str:
+    return ", ".join('"%s"' % name for name in names) if names else "none"
+
+
+def _game(prefix: Prefix) -> str:
+    """The prefix's game and the game launcher that keeps it, as the plan
+    says it: "Spacewar (Steam)"."""
+    if prefix.game_launcher is None:
+        return "none (%s)" % (_("found by searching the home") if prefix.keeper == HOME_SEARCH else
+                              _("plain Wine's prefix"))
+    return "%s (%s)" % (prefix.title or "not named", prefix.game_launcher)
 
 
 def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str]]:
@@ -132,8 +149,14 @@ def named_prefix(value: str) -> Tuple[Optional[str], Optional[str], Optional[str
 
 def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
                   dry_run: bool) -> Union[Tuple[Prefix, Text], Refusal]:
-    """The prefix to use when WINEPREFIX names none, and how it was found."""
+    """The prefix to use when WINEPREFIX names none, and how it was found:
+    by the rules of the game launchers, else (or where theirs hold no
+    setting) by searching the home."""
     search = catalogue.search()
+    if all(prefix.path in search.without_settings for prefix in search.prefixes):
+        from ..search.home_search import search_home  # only where the rules found no settings
+
+        search = search_home(catalogue, messages, search)
     if not search.prefixes:
         default = catalogue.plain.default_prefix()
         if search.problems:
@@ -144,14 +167,14 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
             return Refusal(sentences(
                 _("No Wine prefix with Marquell's settings was found, but not everything could be searched:\n"
                   "%(problems)s\nThe prefix you want may be behind that, so %(prefix)s was not used.") % values,
-                *search.missing + [_("Put it right, or name the prefix to edit in WINEPREFIX, for example:\n"
-                                     "    %(command)s") % values if other else
-                                   _("Put it right, then start this again.")]))
+                *search.home + search.missing + [_("Put it right, or name the prefix to edit in WINEPREFIX, for "
+                                                   "example:\n    %(command)s") % values if other else
+                                                 _("Put it right, then start this again.")]))
         if catalogue.system_wine() is None and not Prefix(default).exists:
             return Refusal(no_wine(Prefix(default), None, None, launcher))  # which is the first thing to mend
         from .fallback import fallback  # only where nothing was found
 
-        return fallback(default, search.missing, messages, launcher, dry_run)
+        return fallback(default, search.home + search.missing, messages, launcher, dry_run)
     if search.problems:
         messages.warn(_("Not everything could be searched for prefixes with Marquell's settings:\n%(problems)s")
                       % {"problems": _listed(search.problems)})
@@ -160,9 +183,17 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
         # would show it at every start.
         messages.info(" ".join(search.missing))
     found = search.prefixes
+    if search.home:
+        # The search of the home found none, beside the rules' prefixes
+        # whose keys hold no setting.
+        messages.info(sentences(*search.home))
     if len(found) == 1 and found[0].path not in search.without_settings:
-        messages.info(_("Using the Wine prefix %(prefix)s, which holds Marquell's settings.")
-                      % {"prefix": escaped(found[0].path)})
+        messages.info(_using(found[0]))
+        if found[0].keeper == HOME_SEARCH:
+            return found[0], (Text("found by searching the home at an earlier start (remembered in the cache "
+                                   "folder), still holding Marquell's settings") if search.remembered else
+                              Text("found by searching the home: the one prefix there that holds Marquell's "
+                                   "settings"))
         return found[0], Text("the one prefix that holds Marquell's settings")
     from .chooser import kept_by, ordered  # only where the player chooses, or is asked
 
@@ -180,7 +211,9 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
     for prefix in found:
         if prefix.path == picked:
             messages.info(_("Using the Wine prefix %(prefix)s, which you picked.") % {"prefix": escaped(prefix.path)})
-            return prefix, Text("picked among the prefixes that hold Marquell's settings")
+            return prefix, (Text("picked among the prefixes that hold Marquell's settings, found by searching the "
+                                 "home") if prefix.keeper == HOME_SEARCH else
+                            Text("picked among the prefixes that hold Marquell's settings"))
     # (A game's name of thousands of characters cut: the window of a
     # message that holds the list is not taller than the screen.)
     listing = "\n".join("    %s (%s)" % (escaped(path), cut(kept, 60)) for path, kept in options)
@@ -192,6 +225,21 @@ def _found_prefix(catalogue: Catalogue, messages: Messages, launcher: str,
 
 def _listed(lines: List[str]) -> str:
     return "\n".join("- " + line for line in lines)
+
+
+def _using(prefix: Prefix) -> str:
+    """The line that says which prefix is used, naming its game and the
+    game launcher that keeps it, or how it was found."""
+    values = {"prefix": escaped(prefix.path), "game_launcher": prefix.game_launcher, "game": cut(prefix.title or "", 60)}
+    if prefix.keeper == HOME_SEARCH:
+        return _("Using the Wine prefix %(prefix)s, found by searching your home, which holds Marquell's settings.") \
+            % values
+    if prefix.game_launcher and prefix.title:
+        return _("Using the Wine prefix %(prefix)s of the game \"%(game)s\" (%(game_launcher)s), which holds "
+                 "Marquell's settings.") % values
+    if prefix.game_launcher:
+        return _("Using the Wine prefix %(prefix)s of %(game_launcher)s, which holds Marquell's settings.") % values
+    return _("Using the Wine prefix %(prefix)s, which holds Marquell's settings.") % values
 
 
 def _the_prefix(env: Dict[str, str], catalogue: Catalogue, messages: Messages, launcher: str,
@@ -240,7 +288,7 @@ def make_plan(env: Dict[str, str], catalogue: Catalogue, messages: Messages, lau
     choice = choose_build(prefix, named, catalogue.builds, catalogue.system_wine())
     if choice.build is None:
         return Refusal(no_wine(prefix, choice.stamp, catalogue.system_wine(), launcher,
-                               catalogue.advice(prefix.game_launcher)))
+                               catalogue.advice(prefix)))
     win64 = _win64(prefix, files, choice.build, env, messages)
     path = os.path.join(release.FOLDER, "MarquellConfig-x64.exe" if win64 else "MarquellConfig-x86.exe")
     copy_to = scratch = None

@@ -20,7 +20,7 @@ from ..wine.registry_files import RegistryFiles
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
-    from typing import Dict, List, Optional, Sequence, Tuple
+    from typing import Collection, Dict, List, Optional, Sequence, Set, Tuple
 
     from ..host import Home
     from ..sources import Source
@@ -35,15 +35,21 @@ class Search:
     library on a drive that is not mounted). Problems and missing are in
     words for the player. without_settings: the paths of those prefixes
     whose Marquell keys hold no value; unreadable, those of the prefixes
-    whose registry could not be read (among the problems)."""
+    whose registry could not be read (among the problems). The search of
+    the home (home_search) says too whether its prefixes are those that an
+    earlier one found (remembered), and what it has to say of itself
+    (home), in words for the player."""
 
     def __init__(self, prefixes: List[Prefix], problems: List[str], missing: List[str],
-                 without_settings: Sequence[str] = (), unreadable: Sequence[str] = ()) -> None:
+                 without_settings: Collection[str] = (), unreadable: Collection[str] = (), remembered: bool = False,
+                 home: Sequence[str] = ()) -> None:
         self.prefixes = prefixes
         self.problems = problems
         self.missing = missing
         self.without_settings = set(without_settings)
         self.unreadable = set(unreadable)
+        self.remembered = remembered
+        self.home = list(home)
 
 
 def present_sources(home: Home) -> List[Source]:
@@ -71,12 +77,13 @@ class Catalogue:
         self._files: Dict[str, RegistryFiles] = {}  # by the prefix's path
         self._real = RealPaths()
         self._prefixes: Optional[Dict[str, List[Tuple[Source, Prefix]]]] = None
+        self._cache: Optional[SearchCache] = None  # the search's, once it has run
 
-    def advice(self, game_launcher: Optional[str]) -> Optional[str]:
-        """What the player can do when no build here set up a prefix of
-        that game launcher's (its source's advice)."""
-        return next((_(source.ADVICE) for source in self.sources if source.NAME == game_launcher and source.ADVICE),
-                    None)
+    def advice(self, prefix: Prefix) -> Optional[str]:
+        """What the player can do when no build here set up the prefix, one
+        of a game launcher's (its source's advice)."""
+        return next((source.advice(prefix) for source in self.sources if source.NAME == prefix.game_launcher
+                     and source.ADVICE), None)
 
     def _found(self) -> Dict[str, List[Tuple[Source, Prefix]]]:
         """Every known prefix by its path as its source found it, with each
@@ -128,6 +135,7 @@ class Catalogue:
                 cache = cache.forget()
                 found, _taken, unsearched = self._searched(cache)
             cache.save()
+            self._cache = cache
             problems = [problem for source in self.sources for problem in source.problems] + list(unsearched.values())
             missing = [missing for source in self.sources for missing in source.missing]
             empty = [prefix.path for prefix in found if not prefixes.holds_settings(self.registry_files(prefix.path))]
@@ -165,12 +173,7 @@ class Catalogue:
                 holds, cached = cache.holds(RegistryFiles(path), read)
             except OSError as error:
                 real = self._real.of(path)
-                file = os.path.join(real, "user.reg")
-                unsearched.setdefault(real, sentences(_(
-                    "The Wine prefix %(prefix)s could not be searched: its registry file %(file)s cannot be read "
-                    "(%(error)s).") % {"prefix": escaped(real), "error": error.strerror, "file": escaped(file)},
-                    # (No right of the player's is missing to a file that is no regular one.)
-                    None if isinstance(error, UnfitFile) else prefixes.access_advice(file)))
+                unsearched.setdefault(real, _unreadable(real, error))
                 continue
             if holds:
                 real = self._real.of(path)
@@ -180,6 +183,38 @@ class Catalogue:
         found = [self._best(known, real) for real, known in holders.items()]
         taken = [prefix for prefix in found if prefix.path in taken_paths]
         return found, taken, unsearched
+
+    def holders(self, paths: List[str]) -> Tuple[List[str], Dict[str, str]]:
+        """Those of the prefixes at paths (real ones) that hold Marquell's
+        settings, with the prefixes whose registry could not be read, with
+        why, in words for the player; taken from the search's cache as the
+        search takes them, and kept there."""
+        from .cache import SearchCache
+
+        cache = self._cache or SearchCache.of(self.home)
+        found: List[str] = []
+        unsearched: Dict[str, str] = {}
+        for path in paths:
+            files = self._files.get(path) or RegistryFiles(path)
+            try:
+                holds, _cached = cache.holds(files, prefixes.holds_marquell)
+            except OSError as error:
+                unsearched.setdefault(path, _unreadable(path, error))
+                continue
+            if holds:
+                self._files[path] = files  # read once a start, by every reader
+                found.append(path)
+        cache.save()
+        return found, unsearched
+
+    def searched_places(self) -> Set[str]:
+        """The real paths of the folders that the rules searched whole:
+        every prefix they found, and the folders whose every prefix their
+        sources looked at (Steam's compatdata)."""
+        places = {self._real.of(path) for path in self._found()}
+        for source in self.sources:
+            places.update(os.path.realpath(folder) for folder in source.searched())
+        return places
 
     def about(self, path: str) -> Prefix:
         """What is known of the prefix at path: the game launcher that
@@ -209,3 +244,13 @@ class Catalogue:
                 self._builds[owner] = [build for source in self.sources if source.NAME == owner
                                        for build in source.builds()]
         return self._builds[owner]
+
+
+def _unreadable(prefix: str, error: OSError) -> str:
+    """Why the prefix (its real path) could not be searched, and what the
+    player can do, in words for the player."""
+    file = os.path.join(prefix, "user.reg")
+    return sentences(_("The Wine prefix %(prefix)s could not be searched: its registry file %(file)s cannot be read "
+                       "(%(error)s).") % {"prefix": escaped(prefix), "error": error.strerror, "file": escaped(file)},
+                     # (No right of the player's is missing to a file that is no regular one.)
+                     None if isinstance(error, UnfitFile) else prefixes.access_advice(file))

@@ -55,6 +55,18 @@ class Source:
         """The Wine builds it keeps."""
         return iter(())
 
+    def searched(self) -> List[str]:
+        """The folders whose every prefix it lists (none for most): the
+        search of the home need not walk them again."""
+        return []
+
+    def advice(self, prefix: Prefix) -> Optional[str]:
+        """What the player can do when none of the builds here set up the
+        prefix, one of its own, in the player's language."""
+        from ..player.language import _
+
+        return _(self.ADVICE) if self.ADVICE else None
+
     def details(self, prefix: Prefix) -> Prefix:
         """prefix, one of its own, with what costs more to learn (the
         game's name, the build its settings name), for a prefix that

@@ -177,14 +177,11 @@ class Lutris(Source):
         return _prefix_around(exe)
 
     def _umu_games(self, path: str, versions: List[str], titles: List[str]) -> Prefix:
-        """umu's prefix at path of the games titles: the Proton that last
-        set it up (its config_info names it), then the Protons that the
-        games name."""
-        from .steam import proton_that_set_up  # only for a game that runs through umu
-
-        wanted = [proton_that_set_up(path)] + [version for version in versions if version != _UMU_VERSION]
-        return Prefix(path, game_launcher=self.NAME, title=", ".join(titles),
-                      wanted_builds=list(dict.fromkeys(build for build in wanted if build)))
+        """umu's prefix at path of the games titles, with the Protons that
+        the games name (the one that last set it up records itself in the
+        prefix: wine/proton_record)."""
+        wanted = [version for version in versions if version != _UMU_VERSION]
+        return Prefix(path, game_launcher=self.NAME, title=", ".join(titles), wanted_builds=list(dict.fromkeys(wanted)))
 
     def _runs_through_umu(self, version: Optional[str]) -> bool:
         """Whether Lutris runs a game of this version through umu: the

@@ -89,6 +89,7 @@ def _xdg_and_default(home: Home, place: str) -> List[str]:
 
 _FLATPAK_STEAM = "~/.var/app/com.valvesoftware.Steam"
 _FLATPAK_LUTRIS = "~/.var/app/net.lutris.Lutris"
+_FLATPAK_FAUGUS = "~/.var/app/io.github.Faugus.faugus-launcher"
 
 PLAIN_WINE = Places(
     "plain_wine", "PlainWine",
@@ -139,6 +140,26 @@ CROSSOVER = Places(
     bottles=("~/.cxoffice",),
     builds=("/opt/cxoffice", "~/cxoffice"),
 )
+FAUGUS = Places(
+    "faugus", "Faugus",
+    # Each installation's data and settings, place by place (games.json in
+    # either, by its version); the Flatpak's prefixes are in the home.
+    data=("$DATA/faugus-launcher", _FLATPAK_FAUGUS + "/data/faugus-launcher"),
+    settings=("$CONFIG/faugus-launcher", _FLATPAK_FAUGUS + "/config/faugus-launcher"),
+    prefixes=("~/Faugus",),
+)
+LEGENDARY = Places(
+    "legendary", "Legendary",
+    # Its folder: where LEGENDARY_CONFIG_PATH says, else its own.
+    chosen_settings=("$LEGENDARY_CONFIG_PATH",),
+    settings=("$CONFIG/legendary",),
+)
+MINIGALAXY = Places(
+    "minigalaxy", "Minigalaxy",
+    settings=("$CONFIG/minigalaxy", "~/.var/app/io.github.sharkwouter.Minigalaxy/config/minigalaxy"),
+    # Where it installs games at first (its settings may name another).
+    games=("~/GOG Games",),
+)
 WINE_MENUS = Places(
     "wine_menus", "WineMenus",
     entries=("$DATA/applications/wine",),
@@ -146,4 +167,4 @@ WINE_MENUS = Places(
 
 # The sources whose modules are imported only where one of their places is
 # there, in the order searched (plain Wine's are always searched, first).
-SOURCES = (STEAM, LUTRIS, HEROIC, UMU, BOTTLES, PLAYONLINUX, CROSSOVER, WINE_MENUS)
+SOURCES = (STEAM, LUTRIS, HEROIC, UMU, BOTTLES, PLAYONLINUX, CROSSOVER, FAUGUS, LEGENDARY, MINIGALAXY, WINE_MENUS)

@@ -30,14 +30,13 @@ them, read as Steam reads its files:
   "AppName" "Exe" ... } }, where appid is a signed 32-bit number whose
   unsigned form names its compatdata folder (a shortcut of an older Steam
   has no appid: its folder is then named from the CRC-32 of Exe and
-  AppName, as protontricks reads it). The Proton that last set a
-  prefix up names its own folder in compatdata/APPID/config_info (Proton
-  5.13 and later); the tool that Steam runs the game with is config.vdf's
+  AppName, as protontricks reads it). The tool that Steam runs the game
+  with is config.vdf's
   CompatToolMapping for the game, else for every game ("0"), by its
   internal name (a Valve Proton's, such as proton_8, names the Steam app
-  that it is; the player knows it as Steam shows it, "Proton 8.0").
-  compatdata/APPID/version holds a prefix version ("8.0-103"), which names
-  no tool.
+  that it is; the player knows it as Steam shows it, "Proton 8.0"). The
+  Proton that last set a prefix up records itself in compatdata/APPID
+  (config_info, version: wine/proton_record).
 """
 
 from __future__ import annotations
@@ -213,10 +212,34 @@ class Steam(Source):
                     if is_prefix(pfx):
                         yield Prefix(pfx, game_launcher=self.NAME, origin=folder)
 
+    def advice(self, prefix: Prefix) -> Optional[str]:
+        """Steam's advice; for a prefix that one of Valve's Protons set up
+        (a Steam app in a library's steamapps/common), which Steam updates
+        in place and gives back only as it is now, no advice to install it
+        again."""
+        from ..wine.proton_record import compat_folder, named_proton
+
+        proton = named_proton(compat_folder(prefix.path))
+        if proton is None or not any(os.path.dirname(os.path.realpath(proton)) == os.path.join(steamapps, "common")
+                                     for steamapps in self.steamapps()):
+            return super().advice(prefix)
+        if os.path.isfile(os.path.join(proton, "proton")):
+            return _("Steam has updated %(proton)s since it set the prefix up, and cannot give back the version it "
+                     "had then. Start the game once from Steam, so that the Proton it has now sets the prefix up, then "
+                     "run this again.") % {"proton": os.path.basename(proton)}
+        return _("%(proton)s, which set the prefix up, is no longer installed, and Steam gives back only its newest "
+                 "version. Start the game once from Steam, so that the Proton it runs the game with sets the prefix "
+                 "up, then run this again.") % {"proton": os.path.basename(proton)}
+
+    def searched(self) -> List[str]:
+        """Each library's compatdata, whose games' prefixes it lists."""
+        return [os.path.join(steamapps, "compatdata") for steamapps in self.steamapps()]
+
     def details(self, prefix: Prefix) -> Prefix:
-        """The game's name, and the Protons that last set up the prefix and
-        that Steam runs the game with (read only for the prefixes that
-        matter: a library may hold hundreds)."""
+        """The game's name, and the Protons that Steam runs the game with
+        (read only for the prefixes that matter: a library may hold
+        hundreds). (Which Proton last set the prefix up, Proton records
+        itself: wine/proton_record.)"""
         if prefix.origin is None:
             return prefix
         app = os.path.basename(prefix.origin.rstrip(os.sep))
@@ -227,7 +250,7 @@ class Steam(Source):
             title = name if isinstance(name, str) and name else None
         if title is None and app.isdigit():
             title = self._shortcut_names().get(int(app))
-        wanted = [folder for folder in (proton_that_set_up(prefix.origin),) if folder]
+        wanted = []
         for tool in self._compat_tools(app):
             # A Valve Proton that is not here by the name Steam shows (which
             # is its folder's name too, where Steam installs it).
@@ -407,19 +430,3 @@ def _manifest_tool(path: str) -> Optional[Tuple[str, str, str]]:
         return None
     return internal, entry.string("display_name") or "", entry.string("install_path") or "."
 
-
-def proton_that_set_up(compat_folder: str) -> Optional[str]:
-    """The Proton folder that last set up a game's prefix, as its
-    config_info names it: its second line is the Proton's fonts folder,
-    <Proton>/files/share/fonts/ (dist/ in older ones)."""
-    try:
-        lines = read_text(os.path.join(compat_folder, "config_info")).split("\n")
-    except OSError:
-        return None
-    if len(lines) < 2:
-        return None
-    fonts = lines[1].rstrip("/")
-    for suffix in ("/files/share/fonts", "/dist/share/fonts"):
-        if fonts.endswith(suffix) and os.path.isdir(fonts[: -len(suffix)]):
-            return fonts[: -len(suffix)]
-    return None

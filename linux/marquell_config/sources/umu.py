@@ -7,7 +7,8 @@ Protons, as its umu_run.py and umu_consts.py keep them:
   given (which is what Lutris gives a Proton game that has no prefix of its
   own). The folder is a prefix and Proton's compatibility data folder at
   once: its pfx is a link to the folder itself, and the Proton that sets it
-  up writes its config_info there, naming its own folder, as in Steam.
+  up records itself there (config_info, version: wine/proton_record), as
+  in Steam.
 - The Protons that it downloads are in $XDG_DATA_HOME/umu/compatibilitytools
   (UMU-Latest and such) and $XDG_DATA_HOME/Steam/compatibilitytools.d
   (GE-Proton, UMU-Proton: Steam's own tools folder, read there); with
@@ -24,7 +25,7 @@ from ..wine.prefix import Prefix, prefixes_in
 from ..player.language import N_
 from . import Source
 from .places import UMU
-from .steam import proton_that_set_up, tools_in
+from .steam import tools_in
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -43,13 +44,7 @@ class Umu(Source):
     def prefixes(self) -> Iterator[Prefix]:
         for folder in self.folders("prefixes"):
             for name, path in prefixes_in(folder):
-                yield Prefix(path, game_launcher=self.NAME, title=name, origin=path)
-
-    def details(self, prefix: Prefix) -> Prefix:
-        """The Proton that last set the prefix up, as its config_info
-        names it."""
-        proton = proton_that_set_up(prefix.origin) if prefix.origin else None
-        return prefix.replace(wanted_builds=[proton]) if proton else prefix
+                yield Prefix(path, game_launcher=self.NAME, title=name)
 
     def builds(self) -> Iterator[WineBuild]:
         for folder in self.folders("chosen_builds") or self.folders("builds"):

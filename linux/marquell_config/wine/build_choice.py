@@ -3,11 +3,11 @@ game's prefix as its game launcher set it up.
 
 The build whose wine.inf carries the prefix's time stamp set the prefix up,
 and starts in it without updating it. Where several carry it (copies of one
-build), TIE_BREAKS decides, in its order; the hints of the prefix's game
-launcher (in the order its source gives them) and the order in which the
-catalogue lists the builds are the data it works on, not rules of their
-own. choose_build returns the decision (a BuildChoice); WHY holds the
-sentence that says each.
+build), TIE_BREAKS decides, in its order; what Proton recorded of itself in
+the prefix (proton_record), the hints of the prefix's game launcher (in the
+order its source gives them) and the order in which the catalogue lists the
+builds are the data it works on, not rules of their own. choose_build
+returns the decision (a BuildChoice); WHY holds the sentence that says each.
 """
 
 from __future__ import annotations
@@ -16,7 +16,8 @@ import os
 
 from ..player.language import N_, PluralText, Text
 from .builds import SYSTEM, WineBuild
-from .prefix import Prefix, update_stamp
+from .prefix import HOME_SEARCH, Prefix, update_stamp
+from .proton_record import record
 
 TYPE_CHECKING = False  # type names for checkers only: see the package's notes
 if TYPE_CHECKING:
@@ -49,13 +50,15 @@ class BuildChoice:
     why says it in a sentence for the player (WHY)."""
 
     def __init__(self, build: Optional[WineBuild], stamp: Optional[str], decision: str, count: int = 1,
-                 rule: Optional[Text] = None, owner: Optional[str] = None) -> None:
+                 rule: Optional[Text] = None, owner: Optional[str] = None, recorded: Sequence[str] = ()) -> None:
         self.build = build
         self.stamp = stamp
         self.decision = decision
         self.count = count
         self.rule = rule
         self.owner = owner
+        # The Proton that the prefix's own record names (proton_record).
+        self.recorded = list(recorded)
 
     @property
     def updates_prefix(self) -> bool:
@@ -139,11 +142,17 @@ def matches(build: WineBuild, wanted: str) -> bool:
     return wanted.casefold() in names
 
 
+def _first_match(build: WineBuild, names: Sequence[str]) -> int:
+    """The place in names of the first that means build (len(names) for
+    none)."""
+    return next((i for i, wanted in enumerate(names) if matches(build, wanted)), len(names))
+
+
 class _Candidate:
-    def __init__(self, build: WineBuild, prefix: Prefix, index: int) -> None:
+    def __init__(self, build: WineBuild, prefix: Prefix, recorded: Sequence[str], index: int) -> None:
         self.build = build
-        self.hint = next((i for i, wanted in enumerate(prefix.wanted_builds) if matches(build, wanted)),
-                         len(prefix.wanted_builds))
+        self.recorded = _first_match(build, recorded)
+        self.hint = _first_match(build, prefix.wanted_builds)
         self.own = build.owner == (prefix.game_launcher or SYSTEM)
         self.index = index
 
@@ -152,6 +161,8 @@ class _Candidate:
 # rule for the player (why the build chosen is the best) and a key, smaller
 # is better; a later one counts only where all before it are equal.
 TIE_BREAKS: Tuple[Tuple[str, Callable[[_Candidate], int]], ...] = (
+    (N_("it is the Proton that last set the prefix up, as the prefix's own record (its config_info and version) "
+        "names it"), lambda candidate: candidate.recorded),
     (N_("it is the first that the prefix's game launcher names for it"), lambda candidate: candidate.hint),
     (N_("it is one of the prefix's game launcher's own"), lambda candidate: 0 if candidate.own else 1),
     (N_("it is the Wine that \"wine\" starts on the PATH"), lambda candidate: 0 if candidate.build.command else 1),
@@ -163,12 +174,13 @@ def _key(candidate: _Candidate) -> Tuple[int, ...]:
     return tuple(key(candidate) for _rule, key in TIE_BREAKS)
 
 
-def best(builds: Sequence[WineBuild], prefix: Prefix) -> Tuple[Optional[WineBuild], Optional[Text]]:
-    """The best of builds for prefix, and the tie-break that chose it
-    (None where there was one build alone)."""
+def best(builds: Sequence[WineBuild], prefix: Prefix,
+         recorded: Sequence[str] = ()) -> Tuple[Optional[WineBuild], Optional[Text]]:
+    """The best of builds for prefix, whose own record names recorded, and
+    the tie-break that chose it (None where there was one build alone)."""
     if not builds:
         return None, None
-    candidates = sorted((_Candidate(build, prefix, index) for index, build in enumerate(builds)), key=_key)
+    candidates = sorted((_Candidate(build, prefix, recorded, index) for index, build in enumerate(builds)), key=_key)
     if len(candidates) == 1:
         return candidates[0].build, None
     first, second = _key(candidates[0]), _key(candidates[1])
@@ -176,10 +188,10 @@ def best(builds: Sequence[WineBuild], prefix: Prefix) -> Tuple[Optional[WineBuil
     return candidates[0].build, Text(rule)
 
 
-def _best_of(builds: List[WineBuild], prefix: Prefix, stamp: Optional[str], decision: str,
+def _best_of(builds: List[WineBuild], prefix: Prefix, stamp: Optional[str], decision: str, recorded: List[str],
              owner: Optional[str] = None) -> BuildChoice:
-    found, rule = best(builds, prefix)
-    return BuildChoice(found, stamp, decision, count=len(builds), rule=rule, owner=owner)
+    found, rule = best(builds, prefix, recorded)
+    return BuildChoice(found, stamp, decision, count=len(builds), rule=rule, owner=owner, recorded=recorded)
 
 
 def choose_build(prefix: Prefix, named: bool, builds: Builds, system: Optional[WineBuild]) -> BuildChoice:
@@ -188,43 +200,53 @@ def choose_build(prefix: Prefix, named: bool, builds: Builds, system: Optional[W
     player named the prefix in WINEPREFIX, in which case (and for plain
     Wine's prefixes) the Wine on the PATH runs it, as plain "wine" would.
     Other owners' builds are listed only where those of the prefix's own
-    may not be enough (a plain Wine prefix never needs a game launcher's)."""
+    may not be enough (a plain Wine prefix never needs a game launcher's).
+    What Proton recorded in the prefix names builds as the game launcher's
+    hints do, and before them."""
     if not prefix.exists:
         return BuildChoice(system, None, NEW_PREFIX)
     stamp = update_stamp(prefix.path)
+    recorded = record(prefix.path)
+
     if stamp == "disable":
-        return _never_updated(prefix, builds, system)
+        return _never_updated(prefix, builds, system, recorded)
     if stamp:
-        choice = _set_up_by(prefix, stamp, builds)
+        choice = _set_up_by(prefix, stamp, builds, recorded)
         if choice is not None:
             return choice
     if named:
-        return BuildChoice(system, stamp, NOT_SET_UP_NAMED)
-    if prefix.game_launcher is None:
-        return BuildChoice(system, stamp, NOT_SET_UP_PLAIN)
-    return BuildChoice(None, stamp, NOT_SET_UP)
+        return BuildChoice(system, stamp, NOT_SET_UP_NAMED, recorded=recorded)
+    # (A prefix that only the search of the home found may be a game
+    # launcher's that no rule knows: it is left alone as theirs are.)
+    if prefix.game_launcher is None and prefix.keeper != HOME_SEARCH:
+        return BuildChoice(system, stamp, NOT_SET_UP_PLAIN, recorded=recorded)
+    return BuildChoice(None, stamp, NOT_SET_UP, recorded=recorded)
 
 
-def _never_updated(prefix: Prefix, builds: Builds, system: Optional[WineBuild]) -> BuildChoice:
-    """For a prefix that Wine never updates: the game launcher's own build
-    if it names one, else the Wine on the PATH, else any."""
-    hinted = [build for build in builds(None) if any(matches(build, wanted) for wanted in prefix.wanted_builds)] \
-        if prefix.wanted_builds else []
+def _never_updated(prefix: Prefix, builds: Builds, system: Optional[WineBuild], recorded: List[str]) -> BuildChoice:
+    """For a prefix that Wine never updates: the build that its game
+    launcher (or Proton's record) names, else the Wine on the PATH, else
+    any."""
+    names = recorded + prefix.wanted_builds
+    hinted = [build for build in builds(None) if any(matches(build, wanted) for wanted in names)] if names else []
     if hinted:
-        return _best_of(hinted, prefix, "disable", NEVER_UPDATED_NAMED)
+        return _best_of(hinted, prefix, "disable", NEVER_UPDATED_NAMED, recorded)
     if system is not None:
-        return BuildChoice(system, "disable", NEVER_UPDATED_SYSTEM)
-    return _best_of(builds(None), prefix, "disable", NEVER_UPDATED_ANY)
+        return BuildChoice(system, "disable", NEVER_UPDATED_SYSTEM, recorded=recorded)
+    return _best_of(builds(None), prefix, "disable", NEVER_UPDATED_ANY, recorded)
 
 
-def _set_up_by(prefix: Prefix, stamp: str, builds: Builds) -> Optional[BuildChoice]:
+def _set_up_by(prefix: Prefix, stamp: str, builds: Builds, recorded: List[str]) -> Optional[BuildChoice]:
     """The build that set the prefix up (whose wine.inf carries its stamp),
     or None where no build here did."""
-    if not prefix.wanted_builds:
+    if not prefix.wanted_builds and not recorded:
+        # Where nothing names a build for the prefix, one of its game
+        # launcher's own (the system's, for plain Wine's prefix) comes
+        # first anyway: the others need not even be listed.
         owner = prefix.game_launcher or SYSTEM
         own = [build for build in builds(owner) if build.stamp() == stamp]
         if own:
             return _best_of(own, prefix, stamp, SET_UP_BY_THE_SYSTEMS if owner == SYSTEM else SET_UP_BY_ITS_OWN,
-                            owner=owner)
+                            recorded, owner=owner)
     stamped = [build for build in builds(None) if build.stamp() == stamp]
-    return _best_of(stamped, prefix, stamp, SET_UP_BY) if stamped else None
+    return _best_of(stamped, prefix, stamp, SET_UP_BY, recorded) if stamped else None

@@ -165,6 +165,15 @@ def build_in(folder: str, owner: str, name: Optional[str] = None, aliases: Seque
     return None
 
 
+def build_of_program(program: str, owner: str) -> Optional[WineBuild]:
+    """The build whose program a game launcher's settings name: its
+    bin/wine (or wine64), or a Proton's proton script."""
+    folder = os.path.dirname(program)
+    if os.path.basename(folder) == "bin":
+        folder = os.path.dirname(folder)
+    return build_in(folder, owner) if os.path.isabs(folder) and folder != "/" else None
+
+
 def builds_below(parent: str, owner: str) -> List[WineBuild]:
     """The builds in the folders of parent, by name."""
     found = []

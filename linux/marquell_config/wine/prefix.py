@@ -25,6 +25,7 @@ MARQUELL_KEYS = (MARQUELL_KEY, MARQUELL_KEY + "\\Startup")
 
 # What a prefix of plain Wine is (Prefix.keeper).
 DEFAULT, WINETRICKS, MENU_ENTRY = "Wine's default prefix", "winetricks", "a menu entry of Wine's"
+HOME_SEARCH = "found by searching the home"
 
 
 class Prefix:
@@ -41,7 +42,9 @@ class Prefix:
     for Steam its compatdata/APPID folder, for Heroic the game's settings.
     keeper: for a prefix of plain Wine, what it is to the player: Wine's
     default prefix (DEFAULT), one of winetricks' (WINETRICKS), one that a
-    menu entry of Wine's names (MENU_ENTRY); None for any other.
+    menu entry of Wine's names (MENU_ENTRY), one that no rule led to, only
+    the search of the home (HOME_SEARCH: nobody is known to keep it); None
+    for any other.
 
     A source makes it; what is learnt later makes a changed copy."""
 
